@@ -1,0 +1,41 @@
+// Files and folders for the Windows tests: a temporary folder that removes its
+// tree, byte-exact file reads and writes, and the folder of the test programs.
+#ifndef WINSYS_TESTING_TEST_FILES_H_
+#define WINSYS_TESTING_TEST_FILES_H_
+
+#include <string>
+
+namespace installer {
+
+// A fresh folder under the temporary folder; removed with its whole tree
+// (read-only files included) when the object goes.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  // Without a trailing backslash.
+  const std::u16string& path() const { return path_; }
+
+ private:
+  std::u16string path_;
+};
+
+void WriteFileBytes(const std::u16string& path, const std::string& bytes);
+// Empty when the file cannot be read.
+std::string ReadFileBytes(const std::u16string& path);
+bool FileExists(const std::u16string& path);
+bool DirExists(const std::u16string& path);
+void MakeDir(const std::u16string& path);
+// Removes a tree without the code under test.
+void RemoveTree(const std::u16string& path);
+// Folder of the running test program, with a trailing backslash; the helper
+// programs of the tests are built next to it.
+std::u16string TestProgramDir();
+// ASCII rendering for failure messages.
+std::string Narrow(const std::u16string& text);
+
+}  // namespace installer
+
+#endif  // WINSYS_TESTING_TEST_FILES_H_
