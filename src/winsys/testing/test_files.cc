@@ -96,6 +96,39 @@ std::u16string TestProgramDir() {
   return full.substr(0, full.find_last_of(u'\\') + 1);
 }
 
+bool WaitUntil(const std::function<bool()>& done, unsigned timeout_ms) {
+  const ULONGLONG end = ::GetTickCount64() + timeout_ms;
+  for (;;) {
+    if (done())
+      return true;
+    if (::GetTickCount64() >= end)
+      return false;
+    ::Sleep(50);
+  }
+}
+
+void CopyHelperProgram(const std::u16string& helper, const std::u16string& dest) {
+  for (size_t slash = dest.find(u'\\', 3); slash != std::u16string::npos;
+       slash = dest.find(u'\\', slash + 1)) {
+    ::CreateDirectoryW(W(dest.substr(0, slash)), nullptr);
+  }
+  if (!::CopyFileW(W(TestProgramDir() + helper), W(dest), FALSE))
+    throw std::runtime_error("cannot copy " + Narrow(helper));
+}
+
+UniqueHandle StartForTest(const std::u16string& command_line) {
+  std::u16string line = command_line;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessW(nullptr, W(line), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+    throw std::runtime_error("cannot start " + Narrow(command_line));
+  }
+  ::CloseHandle(info.hThread);
+  return UniqueHandle(info.hProcess);
+}
+
 std::string Narrow(const std::u16string& text) {
   return Utf16ToUtf8(text);
 }

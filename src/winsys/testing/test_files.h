@@ -3,7 +3,10 @@
 #ifndef WINSYS_TESTING_TEST_FILES_H_
 #define WINSYS_TESTING_TEST_FILES_H_
 
+#include <functional>
 #include <string>
+
+#include "winsys/scoped_generic.h"
 
 namespace installer {
 
@@ -33,7 +36,14 @@ void RemoveTree(const std::u16string& path);
 // Folder of the running test program, with a trailing backslash; the helper
 // programs of the tests are built next to it.
 std::u16string TestProgramDir();
-// ASCII rendering for failure messages.
+// Polls `done` every 50 ms; true when it turned true within timeout_ms.
+bool WaitUntil(const std::function<bool()>& done, unsigned timeout_ms);
+// Copies a helper program of the tests (such as "winsys_test_child.exe") to
+// `dest`, creating missing folders on the way.
+void CopyHelperProgram(const std::u16string& helper, const std::u16string& dest);
+// Starts `command_line` and returns the process handle; throws when it fails.
+UniqueHandle StartForTest(const std::u16string& command_line);
+// UTF-8 rendering for failure messages.
 std::string Narrow(const std::u16string& text);
 
 }  // namespace installer
