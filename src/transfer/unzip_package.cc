@@ -22,13 +22,33 @@ namespace {
 // last one wins as it would one after the other.
 struct Task {
   std::u16string path;
+  std::u16string folder;
   std::vector<size_t> entries;
 };
 
 struct Plan {
-  std::set<std::u16string> folders;  // every folder a file or folder entry needs
   std::vector<std::pair<size_t, std::u16string>> folder_entries;
   std::vector<Task> tasks;
+};
+
+// Creates each folder once, whichever worker needs it first.
+class FolderMaker {
+ public:
+  explicit FolderMaker(FileSink& sink) : sink_(sink) {}
+  bool Make(const std::u16string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (made_.count(folder))
+      return true;
+    if (!sink_.MakeFolders(folder))
+      return false;
+    made_.insert(folder);
+    return true;
+  }
+
+ private:
+  FileSink& sink_;
+  std::mutex mutex_;
+  std::set<std::u16string> made_;
 };
 
 // Windows compares names without regard to case; doing the same everywhere
@@ -54,18 +74,18 @@ Plan MakePlan(const ZipDirectory& directory,
       (*outcomes)[i] = EntryOutcome::kUnsafeName;
       continue;
     }
-    const size_t parents = entry.is_folder() ? components->size() : components->size() - 1;
-    for (size_t depth = 1; depth <= parents; ++depth) {
-      plan.folders.insert(JoinUnder(destination, *components, depth));
-    }
     const std::u16string path = JoinUnder(destination, *components, components->size());
     if (entry.is_folder()) {
       plan.folder_entries.emplace_back(i, path);
       continue;
     }
     const auto [it, added] = task_of_path.emplace(FoldCase(path), plan.tasks.size());
-    if (added)
-      plan.tasks.push_back(Task{path, {}});
+    if (added) {
+      Task task;
+      task.path = path;
+      task.folder = JoinUnder(destination, *components, components->size() - 1);
+      plan.tasks.push_back(std::move(task));
+    }
     plan.tasks[it->second].entries.push_back(i);
   }
   return plan;
@@ -129,12 +149,14 @@ class TaskRunner {
  public:
   TaskRunner(const ArchiveFile& archive,
              FileSink& sink,
+             FolderMaker& folders,
              const ZipDirectory& directory,
              const std::vector<Task>& tasks,
              const ExtractOptions& options,
              std::vector<EntryOutcome>* outcomes)
       : archive_(archive),
         sink_(sink),
+        folders_(folders),
         directory_(directory),
         tasks_(tasks),
         options_(options),
@@ -143,11 +165,14 @@ class TaskRunner {
   // False when a file could not be written; the remaining tasks are dropped.
   bool Run(ProgressReporter& progress, unsigned threads) {
     if (threads <= 1) {
-      EntryExtractor extractor(archive_, sink_, options_.password, [&](uint64_t bytes) {
-        written_ += bytes;
-        progress.Report(written_);
-        progress.Idle();
-      });
+      EntryExtractor extractor(
+          archive_, sink_, options_.password,
+          [&](uint64_t bytes) {
+            written_ += bytes;
+            progress.Report(written_);
+            progress.Idle();
+          },
+          MakeFolderCallback());
       RunTasks(extractor);
     } else {
       RunOnWorkers(progress, threads);
@@ -160,7 +185,8 @@ class TaskRunner {
   void RunTasks(EntryExtractor& extractor) {
     for (size_t t = next_task_++; t < tasks_.size() && !stop_; t = next_task_++) {
       for (size_t index : tasks_[t].entries) {
-        const EntryOutcome outcome = extractor.Extract(directory_.entries[index], tasks_[t].path);
+        const EntryOutcome outcome =
+            extractor.Extract(directory_.entries[index], tasks_[t].path, tasks_[t].folder);
         outcomes_[index] = outcome;
         if (outcome == EntryOutcome::kWriteFailed)
           stop_ = true;
@@ -168,15 +194,22 @@ class TaskRunner {
     }
   }
 
+  EntryExtractor::MakeFolder MakeFolderCallback() {
+    return [this](const std::u16string& folder) { return folders_.Make(folder); };
+  }
+
   void RunOnWorkers(ProgressReporter& progress, unsigned threads) {
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) {
       workers.emplace_back([this] {
-        EntryExtractor extractor(archive_, sink_, options_.password, [this](uint64_t bytes) {
-          written_ += bytes;
-          ++blocks_;
-          wake_.notify_one();
-        });
+        EntryExtractor extractor(
+            archive_, sink_, options_.password,
+            [this](uint64_t bytes) {
+              written_ += bytes;
+              ++blocks_;
+              wake_.notify_one();
+            },
+            MakeFolderCallback());
         RunTasks(extractor);
         std::lock_guard<std::mutex> lock(mutex_);
         ++finished_;
@@ -205,6 +238,7 @@ class TaskRunner {
 
   const ArchiveFile& archive_;
   FileSink& sink_;
+  FolderMaker& folders_;
   const ZipDirectory& directory_;
   const std::vector<Task>& tasks_;
   const ExtractOptions& options_;
@@ -269,15 +303,11 @@ ExtractReport ExtractArchive(const ArchiveFile& archive,
     report.status = ArchiveStatus::kNoDestination;
     return report;
   }
-  // Every folder exists before any file is written, so the workers never race
-  // to create the same one. std::set orders a parent before its children.
-  std::set<std::u16string> failed_folders;
-  for (const std::u16string& folder : plan.folders) {
-    if (!sink.MakeFolders(folder))
-      failed_folders.insert(folder);
-  }
+  // The stored folders come first, empty ones included; the folders of files
+  // appear as their files pass their checks.
+  FolderMaker folders(sink);
   for (const auto& [index, path] : plan.folder_entries) {
-    if (failed_folders.count(path)) {
+    if (!folders.Make(path)) {
       report.outcomes[index] = EntryOutcome::kWriteFailed;
       continue;
     }
@@ -286,7 +316,7 @@ ExtractReport ExtractArchive(const ArchiveFile& archive,
   }
 
   ProgressReporter progress(options, TotalSize(directory));
-  TaskRunner runner(archive, sink, directory, plan.tasks, options, &report.outcomes);
+  TaskRunner runner(archive, sink, folders, directory, plan.tasks, options, &report.outcomes);
   const bool all_written = runner.Run(progress, WorkerCount(options.threads, plan.tasks.size()));
 
   report.files_extracted = static_cast<size_t>(

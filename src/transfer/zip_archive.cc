@@ -67,6 +67,55 @@ class FieldReader {
   bool overrun_ = false;
 };
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const std::string& text) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = p[i];
+    size_t extra = 0;
+    uint32_t cp = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i <= extra)
+      return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80)
+        return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Without the UTF-8 flag a name is in the OEM code page, except that Unix
+// tools write the bytes of their (nowadays UTF-8) locale: a name from a Unix
+// host that is valid UTF-8 is taken as such, as a Unix unzip shows it.
+std::u16string DecodeName(const std::string& raw, uint16_t flags, uint16_t version_made_by) {
+  if (flags & kZipFlagUtf8)
+    return Utf8ToUtf16(raw);
+  if ((version_made_by >> 8) == kHostUnix && IsValidUtf8(raw))
+    return Utf8ToUtf16(raw);
+  return OemToUtf16(raw);
+}
+
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -277,8 +326,7 @@ ZipDirectory ReadZipDirectory(const ArchiveFile& file) {
     if (records.overrun())
       return directory;
 
-    entry.name =
-        (entry.flags & kZipFlagUtf8) ? Utf8ToUtf16(entry.raw_name) : OemToUtf16(entry.raw_name);
+    entry.name = DecodeName(entry.raw_name, entry.flags, entry.version_made_by);
     const uint16_t stored_method = entry.method;
     ApplyExtraFields(extra, &entry, &other_disk);
     if (stored_method != kMethodWinZipAes)

@@ -120,7 +120,7 @@ const char* DescribeOutcome(EntryOutcome outcome) {
     case EntryOutcome::kFolder:
       return "folder";
     case EntryOutcome::kUnsafeName:
-      return "unsafe name (would land outside the destination)";
+      return "unsafe name (outside the destination, or a device or stream)";
     case EntryOutcome::kUnsupportedMethod:
       return "unsupported compression method";
     case EntryOutcome::kUnsupportedEncryption:
@@ -149,14 +149,18 @@ bool IsSupportedMethod(uint16_t method) {
 EntryExtractor::EntryExtractor(const ArchiveFile& archive,
                                FileSink& sink,
                                std::string password,
-                               BlockWritten on_block)
+                               BlockWritten on_block,
+                               MakeFolder make_folder)
     : archive_(archive),
       sink_(sink),
       password_(std::move(password)),
       on_block_(std::move(on_block)),
+      make_folder_(std::move(make_folder)),
       input_buffer_(kInputBufferSize) {}
 
-EntryOutcome EntryExtractor::Extract(const ZipEntry& entry, const std::u16string& output_path) {
+EntryOutcome EntryExtractor::Extract(const ZipEntry& entry,
+                                     const std::u16string& output_path,
+                                     const std::u16string& folder) {
   if (entry.encryption == ZipEncryption::kUnsupported) {
     return EntryOutcome::kUnsupportedEncryption;
   }
@@ -204,6 +208,8 @@ EntryOutcome EntryExtractor::Extract(const ZipEntry& entry, const std::u16string
     size -= overhead;
   }
 
+  if (make_folder_ && !make_folder_(folder))
+    return EntryOutcome::kWriteFailed;
   std::unique_ptr<OutputFile> file = sink_.OpenForWrite(output_path);
   if (!file)
     return EntryOutcome::kWriteFailed;
@@ -215,13 +221,13 @@ EntryOutcome EntryExtractor::Extract(const ZipEntry& entry, const std::u16string
   const DecodeStatus status = Decode(entry, input, output);
 
   EntryOutcome outcome = EntryOutcome::kExtracted;
+  const bool data_ok = status == DecodeStatus::kOk && !input.failed() && !output.too_long() &&
+                       output.written() == entry.uncompressed_size;
   if (output.write_failed()) {
     outcome = EntryOutcome::kWriteFailed;
-  } else if (status != DecodeStatus::kOk || input.failed() || output.too_long() ||
-             output.written() != entry.uncompressed_size) {
-    outcome = EntryOutcome::kDamaged;
   } else if (aes) {
-    // The code covers all the cipher text, also what the decoder left unread.
+    // The code covers all the cipher text, also what the decoder left unread,
+    // and it tells tampering apart from damage that happened to decode.
     const uint8_t* rest = nullptr;
     size_t rest_size = 0;
     while (input.Next(&rest, &rest_size)) {
@@ -230,9 +236,13 @@ EntryOutcome EntryExtractor::Extract(const ZipEntry& entry, const std::u16string
       outcome = EntryOutcome::kDamaged;
     } else if (!aes->CheckAuthCode(auth_code)) {
       outcome = EntryOutcome::kAuthCodeMismatch;
+    } else if (!data_ok) {
+      outcome = EntryOutcome::kDamaged;
     } else if (entry.aes_version == 1 && output.crc() != entry.crc32) {
       outcome = EntryOutcome::kChecksumMismatch;
     }
+  } else if (!data_ok) {
+    outcome = EntryOutcome::kDamaged;
   } else if (output.crc() != entry.crc32) {
     outcome = EntryOutcome::kChecksumMismatch;
   }

@@ -40,19 +40,26 @@ class EntryExtractor {
   // Called after each block of output written, with its size, on the worker's
   // thread.
   using BlockWritten = std::function<void(uint64_t bytes)>;
+  // Makes sure the output's folder exists; called only once the entry has
+  // passed its checks, so a wrong password leaves no empty folders behind.
+  using MakeFolder = std::function<bool(const std::u16string& folder)>;
 
   EntryExtractor(const ArchiveFile& archive,
                  FileSink& sink,
                  std::string password,
-                 BlockWritten on_block);
+                 BlockWritten on_block,
+                 MakeFolder make_folder);
 
-  EntryOutcome Extract(const ZipEntry& entry, const std::u16string& output_path);
+  EntryOutcome Extract(const ZipEntry& entry,
+                       const std::u16string& output_path,
+                       const std::u16string& folder);
 
  private:
   const ArchiveFile& archive_;
   FileSink& sink_;
   std::string password_;
   BlockWritten on_block_;
+  MakeFolder make_folder_;
   std::vector<uint8_t> input_buffer_;
 };
 
