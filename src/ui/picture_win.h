@@ -3,13 +3,15 @@
 #ifndef UI_PICTURE_WIN_H_
 #define UI_PICTURE_WIN_H_
 
+// clang-format off
 #include <windows.h>
-// GDI+ needs min/max and the COM basics in scope.
+// GDI+ needs min/max and the COM basics in scope, in this order.
 #include <algorithm>
 using std::max;
 using std::min;
-#include <gdiplus.h>
 #include <objidl.h>
+#include <gdiplus.h>
+// clang-format on
 
 #include <memory>
 #include <string>
