@@ -40,10 +40,24 @@ void ClearAttributes(const std::u16string& path) {
   ::SetFileAttributesW(W(path), FILE_ATTRIBUTE_NORMAL);
 }
 
+// What making the folder current would need: traverse access to an existing
+// directory whose path fits the current-directory limit.
+bool CanEnter(const std::u16string& dir) {
+  if (dir.size() >= MAX_PATH - 1)
+    return false;
+  UniqueHandle handle(::CreateFileW(W(dir), FILE_TRAVERSE | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  return ::GetFileInformationByHandle(handle.get(), &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Empties `dir` and removes it when it held nothing; see DeleteDirectory.
 bool WalkAndDelete(const std::u16string& dir) {
-  const DWORD attributes = ::GetFileAttributesW(W(dir));
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  if (!CanEnter(dir))
     throw Exception(u"Cannot enter directory \"" + dir + u"\"");
 
   WIN32_FIND_DATAW entry;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "common/error.h"
 #include "common/wide.h"
 #include "gtest/gtest.h"
 #include "winsys/testing/test_files.h"
@@ -92,6 +93,37 @@ TEST(FileUtilTest, DeleteDirectoryEdgeCases) {
   WriteFileBytes(dir.path() + u"\\file", "x");
   EXPECT_FALSE(DeleteDirectory(dir.path() + u"\\file"));
   EXPECT_TRUE(FileExists(dir.path() + u"\\file"));
+}
+
+TEST(FileUtilTest, DeleteDirectoryRaisesWhenAFolderCannotBeEntered) {
+  ScopedTempDir dir;
+  // Deeper than a current folder may be: the walk cannot enter the last level.
+  std::u16string deep = dir.path() + u"\\deep";
+  MakeDir(deep);
+  while (deep.size() < MAX_PATH + 20) {
+    deep += u"\\" + std::u16string(40, u'd');
+    ASSERT_TRUE(::CreateDirectoryW(W(u"\\\\?\\" + deep), nullptr));
+  }
+  EXPECT_THROW(DeleteDirectory(dir.path() + u"\\deep"), Exception);
+  // ClearDirectory reports the same tree through its result instead.
+  EXPECT_FALSE(ClearDirectory(dir.path(), /*delete_sub_dirs=*/true));
+  RemoveTree(u"\\\\?\\" + dir.path() + u"\\deep");
+}
+
+TEST(FileUtilTest, DeleteDirectoryUnlinksLinkedFoldersWithoutEmptyingThem) {
+  ScopedTempDir dir;
+  MakeDir(dir.path() + u"\\outside");
+  WriteFileBytes(dir.path() + u"\\outside\\keep.txt", "k");
+  MakeTree(dir.path() + u"\\tree");
+  if (!::CreateSymbolicLinkW(W(dir.path() + u"\\tree\\link"), W(dir.path() + u"\\outside"),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    GTEST_SKIP() << "no directory links here (error " << ::GetLastError() << ")";
+  }
+  if (!FileExists(dir.path() + u"\\tree\\link\\keep.txt"))
+    GTEST_SKIP() << "directory links do not resolve here";
+  EXPECT_TRUE(DeleteDirectory(dir.path() + u"\\tree"));
+  EXPECT_FALSE(DirExists(dir.path() + u"\\tree"));
+  EXPECT_TRUE(FileExists(dir.path() + u"\\outside\\keep.txt"));
 }
 
 TEST(FileUtilTest, ClearDirectoryWithSubDirsKeepsDotNamesAndFolder) {
