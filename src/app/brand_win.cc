@@ -164,42 +164,57 @@ class TemporaryFile {
   std::u16string path_;
 };
 
-// Writes the product's files into the copy. A resource is replaced in every
-// language the installer was built with, so that no second copy in another
-// language can shadow it; a new one goes in the neutral language.
+// Writes the product's files into the copy, keeping every other resource of the
+// installer (manifest, built-in pictures, ...). The product's files replace
+// their namesakes in whatever language those were built, so no second copy in
+// another language can shadow them, and a package absent from the product
+// folder is dropped.
 BrandResult EmbedProductFiles(const std::u16string& installer,
                               const std::u16string& copy,
                               const std::vector<ProductFile>& files) {
-  UniqueDataModule source = LoadDataModule(installer);
-  if (!source)
-    return Refused(installer + u": not a Windows program (" + WindowsErrorText(::GetLastError()) +
-                   u")");
-  ResourceUpdate update(copy);
-  if (!update.is_open())
-    return WriteFailed(copy + u": cannot update resources: " +
-                       WindowsErrorText(update.last_error()));
-  for (const ProductFile& product_file : files) {
-    const std::u16string name(product_file.file->resource_name);
-    std::vector<LANGID> languages = ResourceLanguages(source.get(), kType, name);
-    if (product_file.bytes) {
-      if (languages.empty())
-        languages.push_back(MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
-      for (LANGID language : languages) {
-        if (!update.Put(kType, name, language, *product_file.bytes))
-          return WriteFailed(u"cannot embed " + name + u": " +
-                             WindowsErrorText(update.last_error()));
-      }
-    } else if (product_file.file->kind == BrandingKind::kPackage) {
-      for (LANGID language : languages) {
-        if (!update.Remove(kType, name, language))
-          return WriteFailed(u"cannot remove the old " + name + u": " +
-                             WindowsErrorText(update.last_error()));
+  std::vector<ResourceEntry> resources;
+  {
+    UniqueDataModule source = LoadDataModule(installer);
+    if (!source)
+      return Refused(installer + u": not a Windows program (" + WindowsErrorText(::GetLastError()) +
+                     u")");
+    resources = ReadAllResources(source.get());
+  }
+  const ResourceKey file_type(kFileResourceType);
+  auto superseded = [&](const ResourceEntry& resource) {
+    if (!(resource.type == file_type))
+      return false;
+    for (const ProductFile& product_file : files) {
+      if (resource.name == ResourceKey(product_file.file->resource_name) &&
+          (product_file.bytes || product_file.file->kind == BrandingKind::kPackage)) {
+        return true;
       }
     }
+    return false;
+  };
+
+  ResourceRewrite rewrite(copy);
+  if (!rewrite.is_open())
+    return WriteFailed(copy + u": cannot update resources: " +
+                       WindowsErrorText(rewrite.last_error()));
+  for (const ResourceEntry& resource : resources) {
+    if (!superseded(resource) &&
+        !rewrite.Put(resource.type, resource.name, resource.language, resource.bytes)) {
+      return WriteFailed(copy + u": cannot keep a resource: " +
+                         WindowsErrorText(rewrite.last_error()));
+    }
   }
-  if (!update.Commit())
+  for (const ProductFile& product_file : files) {
+    if (product_file.bytes &&
+        !rewrite.Put(file_type, ResourceKey(product_file.file->resource_name),
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), *product_file.bytes)) {
+      return WriteFailed(u"cannot embed " + std::u16string(product_file.file->resource_name) +
+                         u": " + WindowsErrorText(rewrite.last_error()));
+    }
+  }
+  if (!rewrite.Commit())
     return WriteFailed(copy + u": cannot write resources: " +
-                       WindowsErrorText(update.last_error()));
+                       WindowsErrorText(rewrite.last_error()));
   return {};
 }
 

@@ -10,7 +10,58 @@ UniqueDataModule LoadDataModule(const std::u16string& exe_path) {
       W(exe_path), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
+ResourceKey::ResourceKey(std::u16string_view text) : text_(AsciiUpperCase(text)) {}
+
+ResourceKey ResourceKey::FromWin32(const wchar_t* key) {
+  ResourceKey result;
+  if (IS_INTRESOURCE(key))
+    result.id_ = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(key));
+  else
+    result.text_ = FromW(key);
+  return result;
+}
+
+const wchar_t* ResourceKey::get() const {
+  return id_ ? MAKEINTRESOURCEW(id_) : W(text_);
+}
+
 namespace {
+
+struct Enumeration {
+  HMODULE module;
+  std::vector<ResourceEntry>* entries;
+  const ResourceKey* type = nullptr;
+  const ResourceKey* name = nullptr;
+};
+
+BOOL CALLBACK OnLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
+  auto* walk = reinterpret_cast<Enumeration*>(param);
+  HRSRC found = ::FindResourceExW(walk->module, walk->type->get(), walk->name->get(), language);
+  HGLOBAL loaded = found ? ::LoadResource(walk->module, found) : nullptr;
+  const char* data = loaded ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = found ? ::SizeofResource(walk->module, found) : 0;
+  walk->entries->push_back(
+      {*walk->type, *walk->name, language, data ? std::string(data, size) : std::string()});
+  return TRUE;
+}
+
+BOOL CALLBACK OnName(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  auto* walk = reinterpret_cast<Enumeration*>(param);
+  const ResourceKey key = ResourceKey::FromWin32(name);
+  walk->name = &key;
+  ::EnumResourceLanguagesW(module, walk->type->get(), key.get(), OnLanguage, param);
+  walk->name = nullptr;
+  return TRUE;
+}
+
+BOOL CALLBACK OnType(HMODULE module, LPWSTR type, LONG_PTR param) {
+  auto* walk = reinterpret_cast<Enumeration*>(param);
+  const ResourceKey key = ResourceKey::FromWin32(type);
+  walk->type = &key;
+  ::EnumResourceNamesW(module, key.get(), OnName, param);
+  walk->type = nullptr;
+  return TRUE;
+}
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
   reinterpret_cast<std::vector<LANGID>*>(param)->push_back(language);
@@ -19,69 +70,42 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR
 
 }  // namespace
 
+std::vector<ResourceEntry> ReadAllResources(HMODULE module) {
+  std::vector<ResourceEntry> entries;
+  Enumeration walk{module, &entries};
+  ::EnumResourceTypesW(module, OnType, reinterpret_cast<LONG_PTR>(&walk));
+  return entries;
+}
+
 std::vector<LANGID> ResourceLanguages(HMODULE module,
-                                      const std::u16string& type,
-                                      const std::u16string& name) {
+                                      const ResourceKey& type,
+                                      const ResourceKey& name) {
   std::vector<LANGID> languages;
   // Fails with ERROR_RESOURCE_TYPE_NOT_FOUND / _NAME_NOT_FOUND when absent,
   // which is the empty answer.
-  ::EnumResourceLanguagesW(module, W(type), W(name), CollectLanguage,
+  ::EnumResourceLanguagesW(module, type.get(), name.get(), CollectLanguage,
                            reinterpret_cast<LONG_PTR>(&languages));
   return languages;
 }
 
-std::optional<std::string> ReadResource(HMODULE module,
-                                        const std::u16string& type,
-                                        const std::u16string& name,
-                                        LANGID language) {
-  HRSRC found = ::FindResourceExW(module, W(type), W(name), language);
-  if (!found)
-    return std::nullopt;
-  HGLOBAL loaded = ::LoadResource(module, found);
-  const void* data = loaded ? ::LockResource(loaded) : nullptr;
-  const DWORD size = ::SizeofResource(module, found);
-  if (!data && size != 0)
-    return std::nullopt;
-  return std::string(static_cast<const char*>(data), size);
-}
-
-ResourceUpdate::ResourceUpdate(const std::u16string& exe_path)
-    : handle_(::BeginUpdateResourceW(W(exe_path), /*bDeleteExistingResources=*/FALSE)) {
+ResourceRewrite::ResourceRewrite(const std::u16string& exe_path)
+    : handle_(::BeginUpdateResourceW(W(exe_path), /*bDeleteExistingResources=*/TRUE)) {
   if (!handle_)
     last_error_ = ::GetLastError();
 }
 
-bool ResourceUpdate::Update(const std::u16string& type,
-                            const std::u16string& name,
-                            LANGID language,
-                            const void* data,
-                            DWORD size) {
-  // The update calls store a name as given, while the lookups upper-case the name
-  // they are asked for (and the resource compiler stores upper case): only an
-  // upper-case name is found whatever case the program asks in.
-  const std::u16string upper_type = AsciiUpperCase(type);
-  const std::u16string upper_name = AsciiUpperCase(name);
-  if (::UpdateResourceW(handle_.get(), W(upper_type), W(upper_name), language,
-                        const_cast<void*>(data), size))
+bool ResourceRewrite::Put(const ResourceKey& type,
+                          const ResourceKey& name,
+                          LANGID language,
+                          const std::string& bytes) {
+  if (::UpdateResourceW(handle_.get(), type.get(), name.get(), language,
+                        const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size())))
     return true;
   last_error_ = ::GetLastError();
   return false;
 }
 
-bool ResourceUpdate::Put(const std::u16string& type,
-                         const std::u16string& name,
-                         LANGID language,
-                         const std::string& bytes) {
-  return Update(type, name, language, bytes.data(), static_cast<DWORD>(bytes.size()));
-}
-
-bool ResourceUpdate::Remove(const std::u16string& type,
-                            const std::u16string& name,
-                            LANGID language) {
-  return Update(type, name, language, nullptr, 0);
-}
-
-bool ResourceUpdate::Commit() {
+bool ResourceRewrite::Commit() {
   if (::EndUpdateResourceW(handle_.release(), /*fDiscard=*/FALSE))
     return true;
   last_error_ = ::GetLastError();
