@@ -123,6 +123,14 @@ TEST(ProcessKillTest, KillsEveryMatchRegardlessOfCase) {
   EXPECT_FALSE(OpenProcessByName(u"app.exe"));
 }
 
+TEST(ProcessKillTest, KillsCallerToo) {
+  ScopedTempDir dir;
+  const std::u16string exe = dir.path() + u"\\killer.exe";
+  CopyHelperProgram(kChild, exe);
+  UniqueHandle process = StartForTest(u"\"" + exe + u"\" killself");
+  EXPECT_EQ(ExitCodeAfterWait(process.get()), 1u);
+}
+
 TEST(ProcessKillTest, OpenProcessByNameFindsOwnProcess) {
   UniqueHandle self = OpenProcessByName(u"WINSYS_TESTS.exe");
   ASSERT_TRUE(self);

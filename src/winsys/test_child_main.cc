@@ -1,7 +1,8 @@
 // Helper program of the winsys tests. Without arguments, or with "record",
 // it writes its command line and working folder to <own path>.seen; with
 // "sleep" it waits to be terminated; with "selfdelete" it asks for its own
-// deletion and exits.
+// deletion and exits; with "killself" it ends every process of its own name,
+// itself included (exit code 1 when that worked).
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/text.h"
 #include "common/wide.h"
 #include "winsys/known_folders.h"
+#include "winsys/process_kill.h"
 #include "winsys/self_delete.h"
 
 namespace {
@@ -35,6 +37,10 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"sleep") {
     ::Sleep(120000);
     return 3;
+  }
+  if (mode == L"killself") {
+    installer::KillProcessByName(installer::GetExeFileName());
+    return 0;
   }
   if (mode == L"selfdelete") {
     installer::SelfDelete();
