@@ -19,6 +19,7 @@ import argparse
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -90,12 +91,42 @@ def write_stage(stage, demo_exe):
             f.write((text + CRLF).encode("utf-8"))
 
 
+def mark_utf8_names(package):
+    """Sets the "name is UTF-8" flag (bit 11) of every entry with a non-ASCII name.
+
+    Info-ZIP on a UTF-8 system stores such names as UTF-8 bytes but without the
+    flag, which leaves a reader to guess the code page. The flag is outside
+    what the encryption covers, so the archive stays as zip made it otherwise.
+    """
+    data = bytearray(open(package, "rb").read())
+    end = data.rfind(b"PK\x05\x06")
+    if end < 0:
+        raise SystemExit(f"{package}: no end of central directory")
+    count, _, offset = struct.unpack_from("<HII", data, end + 10)
+    at = offset
+    for _ in range(count):
+        if data[at:at + 4] != b"PK\x01\x02":
+            raise SystemExit(f"{package}: broken central directory")
+        flags, = struct.unpack_from("<H", data, at + 8)
+        name_size, extra_size, comment_size = struct.unpack_from("<HHH", data, at + 28)
+        local, = struct.unpack_from("<I", data, at + 42)
+        name = bytes(data[at + 46:at + 46 + name_size])
+        if not name.isascii():
+            name.decode("utf-8")  # raises when zip stored something else
+            struct.pack_into("<H", data, at + 8, flags | 0x0800)
+            local_flags, = struct.unpack_from("<H", data, local + 6)
+            struct.pack_into("<H", data, local + 6, local_flags | 0x0800)
+        at += 46 + name_size + extra_size + comment_size
+    open(package, "wb").write(data)
+
+
 def pack(stage, package, password):
     if os.path.exists(package):
         os.remove(package)  # zip would update an existing archive in place
     env = dict(os.environ, LC_ALL="C.UTF-8")  # names stay UTF-8
     subprocess.run(["zip", "-q", "-r", "-X", "-P", password, os.path.abspath(package), "."],
                    cwd=stage, env=env, check=True)
+    mark_utf8_names(package)
 
 
 def main():
