@@ -128,16 +128,15 @@ ShellUserLaunch RunAsShellUser(const std::u16string& exe_path) {
   DWORD session = 0;
   ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
   UniqueHandle shell = OpenProcessByNameInSession(u"Explorer.exe", session);
+  if (!shell) {
+    launch.error_code = ERROR_NOT_FOUND;
+    return launch;
+  }
   UniqueHandle shell_token;
-  if (shell)
-    ::OpenProcessToken(shell.get(), MAXIMUM_ALLOWED, shell_token.receive());
-  if (!shell)
-    ::SetLastError(ERROR_NOT_FOUND);
+  ::OpenProcessToken(shell.get(), MAXIMUM_ALLOWED, shell_token.receive());
   UniqueHandle token = DuplicatePrimaryToken(shell_token.get());
   if (!token) {
     launch.error_code = ::GetLastError();
-    if (launch.error_code == 0)
-      launch.error_code = ERROR_INVALID_HANDLE;
     return launch;
   }
   launch.error_code = CreateWithToken(token.get(), command_line, SW_SHOWNORMAL, &launch.process);
