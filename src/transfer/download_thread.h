@@ -26,6 +26,9 @@ constexpr uint32_t kDownloadStallTimeoutMs = 60000;
 constexpr size_t kDownloadBlockSize = 1 << 20;
 // A block that fills slowly is announced anyway after this long.
 constexpr uint32_t kDownloadBlockMaxMs = 250;
+// The first read of a body asks for this much; later reads grow up to a block
+// while the link keeps up.
+constexpr size_t kDownloadFirstPiece = 64 * 1024;
 
 class TDownThread {
  public:

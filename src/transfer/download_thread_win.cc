@@ -3,6 +3,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -122,12 +123,18 @@ int32_t TDownThread::Transfer(void* file) {
   FWorkCountMax = static_cast<int64_t>(exchange->content_length().value_or(0));
   DoWorkBegin();
 
+  // Each read asks for a piece whose size follows the link's speed: WinHTTP
+  // may wait until a whole piece is in, so a slow link gets small pieces and
+  // timely progress, a fast one large pieces and few calls.
   std::vector<uint8_t> block(kDownloadBlockSize);
+  size_t piece = kDownloadFirstPiece;
   for (bool ended = false; !ended;) {
     size_t filled = 0;
     const ULONGLONG block_start = GetTickCount64();
     while (filled < block.size() && GetTickCount64() - block_start < kDownloadBlockMaxMs) {
-      const int64_t read = exchange->Read(block.data() + filled, block.size() - filled);
+      const ULONGLONG read_start = GetTickCount64();
+      const size_t ask = std::min(piece, block.size() - filled);
+      const int64_t read = exchange->Read(block.data() + filled, ask);
       if (read < 0)
         return kDownloadFailed;
       if (read == 0) {
@@ -135,6 +142,12 @@ int32_t TDownThread::Transfer(void* file) {
         break;
       }
       filled += static_cast<size_t>(read);
+      const ULONGLONG took = GetTickCount64() - read_start;
+      if (took < kDownloadBlockMaxMs / 4 && static_cast<size_t>(read) == ask) {
+        piece = std::min(piece * 2, block.size());
+      } else if (took > kDownloadBlockMaxMs && piece > kDownloadFirstPiece / 4) {
+        piece /= 2;
+      }
     }
     if (filled == 0)
       continue;

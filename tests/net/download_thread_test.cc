@@ -114,6 +114,15 @@ TEST_F(DownloadThreadTest, LargeBodyReportsEachBlock) {
   EXPECT_EQ(testing::ReadFileBytes(file), testing::PatternBody(3500000));
 }
 
+TEST_F(DownloadThreadTest, SlowLinkStillReportsProgressOften) {
+  const std::u16string file = dir_ + u"slow.zip";
+  const DownloadRecord record = Download(HttpUrl("/pkg/slow"), file);  // about 2 s
+  ExpectProgressTo(record, 400000);
+  EXPECT_GE(record.works.size(), 4u);
+  EXPECT_EQ(record.finishes, std::vector<int64_t>{200});
+  EXPECT_EQ(testing::ReadFileBytes(file), testing::PatternBody(400000));
+}
+
 TEST_F(DownloadThreadTest, BodiesWithoutLengthAnnounceZero) {
   for (const char* path : {"/pkg/chunked", "/pkg/no-length"}) {
     SCOPED_TRACE(path);

@@ -37,6 +37,7 @@ Command line:
                     "stall"     s: after "stall_after" bytes (default 0) of the
                                 body, send nothing for s seconds, then close
                     "delay"     s: wait s seconds before the reply headers
+                    "rate"      n: send the body at about n bytes a second
                     "echo"      true: the body is the request's target
                                 (path and raw query) as received
   --https CERT KEY  serve TLS with this PEM certificate and key.
@@ -205,6 +206,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if stall_after == 0:
                 self.stall(float(stall))
                 return
+            if reply.get("rate"):
+                pieces = self.throttled(pieces, float(reply["rate"]))
             for piece in pieces:
                 if limit is not None and sent + len(piece) > limit:
                     piece = piece[: limit - sent]
@@ -222,6 +225,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+
+    def throttled(self, pieces, rate):
+        """Cuts the body into twentieths of a second's worth and paces them."""
+        step = max(1, int(rate / 20))
+        for piece in pieces:
+            for start in range(0, len(piece), step):
+                self.wfile.flush()
+                time.sleep(0.05)
+                yield piece[start:start + step]
 
     def write_piece(self, piece, chunked):
         if not piece:
