@@ -35,6 +35,7 @@ std::u16string FromBuildTree(const std::string& linux_path) {
 const std::u16string kInstaller = FromBuildTree(INSTALLER_BINARY_DIR "/bin/installer.exe");
 const std::u16string kBrand = FromBuildTree(INSTALLER_BINARY_DIR "/bin/brand.exe");
 const std::u16string kDemoPackage = FromBuildTree(INSTALLER_BINARY_DIR "/demo/package.zip");
+const std::u16string kDemoProduct = FromBuildTree(INSTALLER_BINARY_DIR "/demo/product");
 
 bool Exists(const std::u16string& path) {
   return ::GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES;
@@ -257,6 +258,13 @@ TEST_F(BrandToolTest, EmbedsEveryFileAndLeavesTheInstallerUntouched) {
       ::SizeofResource(module.get(), manifest));
   EXPECT_NE(manifest_text.find("requireAdministrator"), std::string::npos);
   EXPECT_NE(manifest_text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+TEST_F(BrandToolTest, BrandsTheDemoProduct) {
+  const ProcessResult result = Run(kBrand, {kInstaller, kDemoProduct, output_});
+  ASSERT_EQ(result.exit_code, 0u) << result.err;
+  EXPECT_EQ(FileResource(output_, u"configfile"), ReadFileBytes(kDemoProduct + u"\\config.json"));
+  EXPECT_EQ(Run(output_, {}).exit_code, static_cast<DWORD>(ToInt(ExitCode::kSuccess)));
 }
 
 TEST_F(BrandToolTest, OnlyTheBrandedInstallerFindsItsConfiguration) {
