@@ -200,30 +200,51 @@ class TaskRunner {
 
   void RunOnWorkers(ProgressReporter& progress, unsigned threads) {
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i) {
-      workers.emplace_back([this] {
-        EntryExtractor extractor(
-            archive_, sink_, options_.password,
-            [this](uint64_t bytes) {
-              written_ += bytes;
-              ++blocks_;
-              wake_.notify_one();
-            },
-            MakeFolderCallback());
-        RunTasks(extractor);
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++finished_;
-        wake_.notify_one();
-      });
+    // A joinable thread must never be destroyed: whatever throws here (thread
+    // creation, the caller's handlers) first stops and joins the workers.
+    try {
+      for (unsigned i = 0; i < threads; ++i) {
+        workers.emplace_back([this] {
+          try {
+            EntryExtractor extractor(
+                archive_, sink_, options_.password,
+                [this](uint64_t bytes) {
+                  written_ += bytes;
+                  ++blocks_;
+                  wake_.notify_one();
+                },
+                MakeFolderCallback());
+            RunTasks(extractor);
+          } catch (...) {
+            stop_ = true;  // out of memory: the extraction fails as a whole
+          }
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++finished_;
+          wake_.notify_one();
+        });
+      }
+      WaitForWorkers(progress, static_cast<unsigned>(workers.size()));
+    } catch (...) {
+      stop_ = true;
+      for (std::thread& worker : workers)
+        worker.join();
+      throw;
     }
+    for (std::thread& worker : workers)
+      worker.join();
+  }
+
+  // Reports progress after blocks were written and lets the caller handle
+  // messages, until every worker is done.
+  void WaitForWorkers(ProgressReporter& progress, unsigned workers) {
     uint64_t seen_blocks = 0;
     for (bool done = false; !done;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         // The timeout covers a wake-up lost between a block and the wait.
         wake_.wait_for(lock, std::chrono::milliseconds(20),
-                       [&] { return finished_ == threads || blocks_ != seen_blocks; });
-        done = finished_ == threads;
+                       [&] { return finished_ == workers || blocks_ != seen_blocks; });
+        done = finished_ == workers;
       }
       const uint64_t blocks = blocks_;
       if (blocks != seen_blocks) {
@@ -232,8 +253,6 @@ class TaskRunner {
       }
       progress.Idle();
     }
-    for (std::thread& worker : workers)
-      worker.join();
   }
 
   const ArchiveFile& archive_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "common/text.h"
@@ -257,6 +258,13 @@ TEST(UnzipPackageTest, ProgressNeverDecreasesAndEndsAtHundred) {
     EXPECT_GE(progress.front(), 0);
     EXPECT_EQ(progress.back(), 100);
   }
+}
+
+TEST(UnzipPackageTest, AHandlerThatThrowsGivesFalse) {
+  ScratchFolder scratch;
+  EXPECT_FALSE(UnzipPackage((GeneratedArchives() / "bsdtar_aes256.zip").u16string(),
+                            scratch.path().u16string(), kPassword,
+                            [](int) { throw std::runtime_error("handler failed"); }));
 }
 
 TEST(UnzipPackageTest, ProgressIsZeroWhenThereIsNothingToWrite) {

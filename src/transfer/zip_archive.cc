@@ -205,7 +205,7 @@ bool ApplyZip64End(const ArchiveFile& file, uint64_t end_position, EndRecord* en
   return true;
 }
 
-void ApplyExtraFields(const std::string& extra, ZipEntry* entry, bool* zip64_disk) {
+void ApplyExtraFields(const std::string& extra, ZipEntry* entry) {
   FieldReader fields(reinterpret_cast<const uint8_t*>(extra.data()), extra.size());
   while (fields.remaining() >= 4) {
     const uint16_t id = fields.U16();
@@ -226,8 +226,6 @@ void ApplyExtraFields(const std::string& extra, ZipEntry* entry, bool* zip64_dis
         if (entry->local_header_offset == 0xFFFFFFFF && value.remaining() >= 8) {
           entry->local_header_offset = value.U64();
         }
-        if (*zip64_disk && value.remaining() >= 4)
-          *zip64_disk = value.U32() != 0;
         break;
       case kExtraWinZipAes:
         if (body.size() >= 7) {
@@ -316,7 +314,7 @@ ZipDirectory ReadZipDirectory(const ArchiveFile& file) {
     const uint16_t name_size = records.U16();
     const uint16_t extra_size = records.U16();
     const uint16_t comment_size = records.U16();
-    bool other_disk = records.U16() == 0xFFFF;
+    records.U16();  // disk where the entry starts: archives here have one
     records.U16();  // internal attributes
     entry.external_attributes = records.U32();
     entry.local_header_offset = records.U32();
@@ -328,7 +326,7 @@ ZipDirectory ReadZipDirectory(const ArchiveFile& file) {
 
     entry.name = DecodeName(entry.raw_name, entry.flags, entry.version_made_by);
     const uint16_t stored_method = entry.method;
-    ApplyExtraFields(extra, &entry, &other_disk);
+    ApplyExtraFields(extra, &entry);
     if (stored_method != kMethodWinZipAes)
       entry.method = stored_method;
 
