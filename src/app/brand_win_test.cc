@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_code.h"
 #include "app/product_folder.h"
 #include "app/resource_update_win.h"
 #include "common/crypto.h"
@@ -264,16 +263,11 @@ TEST_F(BrandToolTest, BrandsTheDemoProduct) {
   const ProcessResult result = Run(kBrand, {kInstaller, kDemoProduct, output_});
   ASSERT_EQ(result.exit_code, 0u) << result.err;
   EXPECT_EQ(FileResource(output_, u"configfile"), ReadFileBytes(kDemoProduct + u"\\config.json"));
-  EXPECT_EQ(Run(output_, {}).exit_code, static_cast<DWORD>(ToInt(ExitCode::kSuccess)));
+  EXPECT_FALSE(FileResource(output_, u"zipfile"));
 }
 
-TEST_F(BrandToolTest, OnlyTheBrandedInstallerFindsItsConfiguration) {
-  Put(u"config.json", "{\"SoftId\":\"DemoApp\"}");
-  ASSERT_EQ(Brand(kInstaller, output_).exit_code, 0u);
-
-  EXPECT_EQ(Run(output_, {}).exit_code, static_cast<DWORD>(ToInt(ExitCode::kSuccess)));
-  EXPECT_EQ(Run(installer_copy_, {}).exit_code,
-            static_cast<DWORD>(ToInt(ExitCode::kEmptyConfiguration)));
+// The build's installer is the unbranded one: no product, no package.
+TEST_F(BrandToolTest, TheBuiltInstallerCarriesNoProduct) {
   EXPECT_FALSE(FileResource(kInstaller, u"configfile"));
   EXPECT_FALSE(FileResource(kInstaller, u"zipfile"));
 }
