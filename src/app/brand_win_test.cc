@@ -294,6 +294,43 @@ TEST_F(BrandToolTest, RebrandingReplacesAndDropsTheOldPackage) {
   EXPECT_EQ(LanguageCount(second, u"logo"), 1u);
 }
 
+// A picture built into the installer in another language than the neutral one
+// must not survive beside the product's picture: the loader could pick either.
+TEST_F(BrandToolTest, ReplacesABuiltInPictureOfAnyLanguage) {
+  const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  const std::u16string installer = dir_ + u"\\english.exe";
+  ASSERT_TRUE(::CopyFileW(W(installer_copy_), W(installer), FALSE));
+  {
+    std::vector<ResourceEntry> kept;
+    {
+      UniqueDataModule module = LoadDataModule(installer_copy_);
+      kept = ReadAllResources(module.get());
+    }
+    ResourceRewrite rewrite(installer);
+    ASSERT_TRUE(rewrite.is_open());
+    for (const ResourceEntry& entry : kept)
+      ASSERT_TRUE(rewrite.Put(entry.type, entry.name, entry.language, entry.bytes));
+    ASSERT_TRUE(
+        rewrite.Put(ResourceKey(u"file"), ResourceKey(u"bgpic"), kEnglish, MakePng(7, 7, 7)));
+    ASSERT_TRUE(
+        rewrite.Put(ResourceKey(u"file"), ResourceKey(u"logo"), kEnglish, MakePng(8, 8, 8)));
+    ASSERT_TRUE(rewrite.Commit());
+  }
+  ASSERT_EQ(FileResource(installer, u"bgpic"), MakePng(7, 7, 7));
+  Put(u"config.json", "{\"SoftId\":\"DemoApp\"}");
+  Put(u"bgpic.png", MakePng(1, 2, 3));
+
+  ASSERT_EQ(Brand(installer, output_).exit_code, 0u);
+
+  EXPECT_EQ(LanguageCount(output_, u"bgpic"), 1u);
+  EXPECT_EQ(FileResource(output_, u"bgpic"), MakePng(1, 2, 3));
+  // A built-in picture the product does not replace stays as it was built.
+  EXPECT_EQ(FileResource(output_, u"logo"), MakePng(8, 8, 8));
+  UniqueDataModule module = LoadDataModule(output_);
+  EXPECT_EQ(ResourceLanguages(module.get(), ResourceKey(u"file"), ResourceKey(u"logo")),
+            std::vector<LANGID>{kEnglish});
+}
+
 TEST_F(BrandToolTest, ReplacesAnExistingOutput) {
   Put(u"config.json", "{\"SoftId\":\"DemoApp\"}");
   WriteFileBytes(output_, "an older build");
