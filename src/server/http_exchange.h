@@ -42,10 +42,6 @@ class HttpExchange {
   // ends before the announced length has arrived.
   int64_t Read(void* buffer, size_t size);
 
-  // Reads until `size` bytes are in or the body ends. Returns the count,
-  // -1 on failure.
-  int64_t ReadFull(void* buffer, size_t size);
-
  private:
   HttpExchange() = default;
 

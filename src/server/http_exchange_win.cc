@@ -154,18 +154,4 @@ int64_t HttpExchange::Read(void* buffer, size_t size) {
   return read;
 }
 
-int64_t HttpExchange::ReadFull(void* buffer, size_t size) {
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  size_t filled = 0;
-  while (filled < size) {
-    const int64_t read = Read(bytes + filled, size - filled);
-    if (read < 0)
-      return -1;
-    if (read == 0)
-      break;
-    filled += static_cast<size_t>(read);
-  }
-  return static_cast<int64_t>(filled);
-}
-
 }  // namespace installer
