@@ -15,7 +15,6 @@ import struct
 import subprocess
 import sys
 import time
-import zlib
 
 PASSWORD = "240135"
 
@@ -86,13 +85,21 @@ def deflate_streams(archive):
     return streams
 
 
-def raw_inflate_seconds(streams):
-    start = time.perf_counter()
-    out = 0
-    for s in streams:
-        d = zlib.decompressobj(-15)
-        out += len(d.decompress(s))
-    return time.perf_counter() - start, out
+def raw_inflate_seconds(streams, work, passes):
+    """Best time of a C++ raw inflate of the streams, memory to memory, one core."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    tool = os.path.join(work, "raw_inflate")
+    subprocess.run(["g++", "-O2", "-o", tool, os.path.join(here, "raw_inflate.cc"), "-lz"],
+                   check=True)
+    data = os.path.join(work, "streams.bin")
+    with open(data, "wb") as f:
+        for s in streams:
+            f.write(struct.pack("<Q", len(s)))
+            f.write(s)
+    out = subprocess.run([tool, data, str(passes)], check=True, capture_output=True, text=True)
+    ms, produced = out.stdout.split()
+    os.remove(data)
+    return float(ms) / 1000.0, int(produced)
 
 
 def main():
@@ -166,7 +173,7 @@ def main():
                                                          total / best / 1e6, rss))
         shutil.rmtree(out, ignore_errors=True)
     streams = deflate_streams(archives["plain"])
-    raw = min(raw_inflate_seconds(streams)[0] for _ in range(args.runs))
+    raw = raw_inflate_seconds(streams, work, args.runs)[0]
     print("%-10s %-8s %9.0f %9.0f %10s" % ("plain", "zlib-raw", raw * 1000, total / raw / 1e6,
                                           "(1 core)"))
     print()
@@ -177,8 +184,8 @@ def main():
                  if results[(kind, t)] is not None}
         print("%-10s " % kind + "  ".join("%s %.2fx" % (t, v / ours) for t, v in peers.items()) +
               "  fastest-peer %.2fx" % (min(peers.values()) / ours))
-    print("plain      pkgtool / raw single-core zlib inflate: %.2fx" % (
-        results[("plain", "pkgtool")] / raw))
+    print("plain      raw single-core zlib inflate time / pkgtool time: %.2fx" % (
+        raw / results[("plain", "pkgtool")]))
 
 
 if __name__ == "__main__":
