@@ -24,10 +24,13 @@ std::u16string WindowsErrorText(DWORD error) {
   std::u16string message = u"Windows error " + Ascii(std::to_string(error));
   if (size && text) {
     std::u16string detail = FromW(text, size);
-    while (!detail.empty() && (detail.back() == u'\r' || detail.back() == u'\n' ||
-                               detail.back() == u' ' || detail.back() == u'.')) {
-      detail.pop_back();
+    // The tool's reason is one line, whatever the system's message looks like.
+    for (char16_t& c : detail) {
+      if (c == u'\r' || c == u'\n')
+        c = u' ';
     }
+    while (!detail.empty() && (detail.back() == u' ' || detail.back() == u'.'))
+      detail.pop_back();
     if (!detail.empty())
       message += u" (" + detail + u")";
   }
