@@ -169,6 +169,9 @@ bool RunOnMainThread(const std::function<void()>& step) {
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms) {
+  // Conditions that other threads change without a message are looked at
+  // again after this long at the latest.
+  constexpr DWORD kRecheckMs = 20;
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     if (done())
@@ -177,12 +180,13 @@ bool PumpMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms) {
       return false;
     if (done())
       return true;
-    DWORD wait = INFINITE;
+    DWORD wait = kRecheckMs;
     if (timeout_ms != UINT32_MAX) {
       const ULONGLONG spent = GetTickCount64() - start;
       if (spent >= timeout_ms)
         return false;
-      wait = static_cast<DWORD>(timeout_ms - spent);
+      if (timeout_ms - spent < wait)
+        wait = static_cast<DWORD>(timeout_ms - spent);
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }

@@ -44,8 +44,9 @@ bool IsMainThread();
 
 // Handles window messages on the main thread until `done()` is true, sleeping
 // in between until a message arrives, so that handed-over steps run without
-// delay. Returns false when a quit message is pending (it stays queued for the
-// message loop) or when `timeout_ms` (if not UINT32_MAX) has passed.
+// delay and without spinning (a spinning wait slows the worker it waits for).
+// `done()` is also looked at every 20 ms. Returns false when a quit message is pending (it stays
+// queued for the message loop) or when `timeout_ms` (if not UINT32_MAX) has passed.
 bool PumpMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms = UINT32_MAX);
 
 // Sets up the hand-over for its lifetime.

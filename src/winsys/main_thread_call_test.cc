@@ -125,6 +125,18 @@ TEST_F(MainThreadCallTest, QuitMessageEndsThePumpAndStaysQueued) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
+TEST_F(MainThreadCallTest, PumpNoticesConditionsSetWithoutAMessage) {
+  std::atomic<bool> flag{false};
+  std::thread setter([&] {
+    Sleep(100);
+    flag = true;
+  });
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return flag.load(); }, 20000));
+  EXPECT_LT(GetTickCount64() - start, 5000u);
+  setter.join();
+}
+
 TEST_F(MainThreadCallTest, PumpTimesOut) {
   const ULONGLONG start = GetTickCount64();
   EXPECT_FALSE(PumpMessagesUntil([] { return false; }, 200));
