@@ -81,6 +81,22 @@ void SetRegStringIfAny(HKEY key, const std::u16string& value_name, const std::u1
     SetRegString(key, value_name, value);
 }
 
+std::vector<UninstallEntryValue> UninstallEntryValues(const std::u16string& display_name,
+                                                      const std::u16string& exe_path,
+                                                      const std::u16string& install_dir,
+                                                      const std::u16string& version,
+                                                      const std::u16string& publisher) {
+  // A fixed order, so that every install leaves the same entry behind.
+  return {
+      {u"DisplayName", display_name, true},
+      {u"DisplayIcon", InQuotes(exe_path), false},
+      {u"UninstallString", InQuotes(install_dir + u"\\unin.exe"), true},
+      {u"DisplayVersion", version, false},
+      {u"Publisher", publisher, false},
+      {u"ExePath", InQuotes(exe_path), false},
+  };
+}
+
 void WriteUninstallEntry(const std::u16string& soft_id,
                          const std::u16string& display_name,
                          const std::u16string& exe_path,
@@ -98,12 +114,14 @@ void WriteUninstallEntry(const std::u16string& soft_id,
   if (result != ERROR_SUCCESS)
     ShowErrorCode(result);
 
-  SetRegString(key.get(), u"DisplayName", display_name);
-  SetRegStringIfAny(key.get(), u"DisplayIcon", InQuotes(exe_path));
-  SetRegString(key.get(), u"UninstallString", InQuotes(install_dir + u"\\unin.exe"));
-  SetRegStringIfAny(key.get(), u"DisplayVersion", version);
-  SetRegStringIfAny(key.get(), u"Publisher", publisher);
-  SetRegStringIfAny(key.get(), u"ExePath", InQuotes(exe_path));
+  for (const UninstallEntryValue& row :
+       UninstallEntryValues(display_name, exe_path, install_dir, version, publisher)) {
+    if (row.written_when_empty) {
+      SetRegString(key.get(), row.name, row.value);
+    } else {
+      SetRegStringIfAny(key.get(), row.name, row.value);
+    }
+  }
 }
 
 std::u16string ReadInstalledExePath(const std::u16string& soft_id) {

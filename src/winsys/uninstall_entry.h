@@ -10,11 +10,26 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace installer {
 
 // "Software\Microsoft\Windows\CurrentVersion\Uninstall\" + soft_id.
 std::u16string UninstallKeyPath(const std::u16string& soft_id);
+
+// One value of the entry, in the order it is written.
+struct UninstallEntryValue {
+  std::u16string name;
+  std::u16string value;
+  bool written_when_empty = false;
+};
+
+// The entry's values for these arguments, in writing order.
+std::vector<UninstallEntryValue> UninstallEntryValues(const std::u16string& display_name,
+                                                      const std::u16string& exe_path,
+                                                      const std::u16string& install_dir,
+                                                      const std::u16string& version,
+                                                      const std::u16string& publisher);
 
 // Writes the entry; never throws. Each failure (creating the key, or any one
 // value) is shown with ShowErrorCode and the remaining values are still tried.

@@ -126,6 +126,25 @@ TEST_F(UninstallEntryTest, WritesTheValuesInThe32BitView) {
   EXPECT_EQ(ReadInstalledVersion(kSoftId), u"2.1.0");
 }
 
+TEST(UninstallEntryValuesTest, NamesInWritingOrderWithQuotedPaths) {
+  const std::vector<UninstallEntryValue> rows =
+      UninstallEntryValues(u"Name", u"C:\\P\\p.exe", u"C:\\P", u"1.0", u" ");
+  std::vector<std::u16string> names;
+  for (const UninstallEntryValue& row : rows)
+    names.push_back(row.name);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"DisplayName", u"DisplayIcon", u"UninstallString",
+                                                u"DisplayVersion", u"Publisher", u"ExePath"}));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1].value, u"\"C:\\P\\p.exe\"");
+  EXPECT_EQ(rows[2].value, u"\"C:\\P\\unin.exe\"");
+  EXPECT_EQ(rows[5].value, u"\"C:\\P\\p.exe\"");
+  // Only the name and the uninstall command are written when empty.
+  for (const UninstallEntryValue& row : rows) {
+    EXPECT_EQ(row.written_when_empty, row.name == u"DisplayName" || row.name == u"UninstallString")
+        << Utf16ToUtf8(row.name);
+  }
+}
+
 TEST_F(UninstallEntryTest, EmptyVersionAndPublisherLeaveEarlierValuesAlone) {
   WriteUninstallEntry(kSoftId, u"Old", u"C:\\P\\old.exe", u"C:\\P", u"1.0", u" ");
   WriteUninstallEntry(kSoftId, u"", u"C:\\P\\new.exe", u"C:\\P", u"", u"");
