@@ -38,18 +38,4 @@ std::u16string PercentEncode(std::u16string_view text) {
   return encoded;
 }
 
-bool HasHttpsScheme(std::u16string_view url) {
-  static constexpr char16_t kScheme[] = u"https";
-  if (url.size() < 5)
-    return false;
-  for (size_t i = 0; i < 5; ++i) {
-    char16_t c = url[i];
-    if (c >= u'A' && c <= u'Z')
-      c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != kScheme[i])
-      return false;
-  }
-  return true;
-}
-
 }  // namespace installer

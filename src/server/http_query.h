@@ -1,6 +1,6 @@
 // The platform-free rules of a request's address: how the query joins the
-// address, how query values are escaped, which addresses need TLS and which
-// statuses count as success.
+// address and how query values are escaped, and which statuses count as
+// success.
 #ifndef SERVER_HTTP_QUERY_H_
 #define SERVER_HTTP_QUERY_H_
 
@@ -19,9 +19,6 @@ std::u16string JoinUrlAndParams(const std::u16string& url, const std::u16string&
 // `text` as UTF-8 with every byte outside RFC 3986's unreserved set (letters,
 // digits, "-", ".", "_", "~") written as "%XX" in upper-case hex.
 std::u16string PercentEncode(std::u16string_view text);
-
-// True when the first five characters are "https", in any case.
-bool HasHttpsScheme(std::u16string_view url);
 
 // A reply status of 200 to 299.
 inline bool IsSuccessStatus(int status) {

@@ -43,16 +43,6 @@ TEST(PercentEncodeTest, UnreservedTravelUnchangedEverythingElseAsUtf8Bytes) {
   EXPECT_EQ(PercentEncode(u"\U0001F600"), u"%F0%9F%98%80");
 }
 
-TEST(HasHttpsSchemeTest, Table) {
-  EXPECT_TRUE(HasHttpsScheme(u"https://localhost/"));
-  EXPECT_TRUE(HasHttpsScheme(u"HTTPS://localhost/"));
-  EXPECT_TRUE(HasHttpsScheme(u"HtTpS://localhost/"));
-  EXPECT_FALSE(HasHttpsScheme(u"http://localhost/"));
-  EXPECT_FALSE(HasHttpsScheme(u"http"));
-  EXPECT_FALSE(HasHttpsScheme(u""));
-  EXPECT_FALSE(HasHttpsScheme(u"ftp://x"));
-}
-
 TEST(IsSuccessStatusTest, Bounds) {
   EXPECT_FALSE(IsSuccessStatus(199));
   EXPECT_TRUE(IsSuccessStatus(200));
