@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         PartialCase{"mixed_passwords.zip", {"empty.txt", "bin/app.dat"}, {"readme.txt"}},
         PartialCase{"size_lies.zip", {"fine.txt"}, {"longer.txt", "shorter.txt", "truncated.txt"}},
         PartialCase{"legacy.zip", {"readonly.txt", "hidden.txt", "twice.txt"}, {"bzip2.bin"}},
-        PartialCase{"prefixed.zip", {"after_stub.txt"}, {}}));
+        PartialCase{"prefixed.zip", {"after_stub.txt"}, {}},
+        PartialCase{"zip64_fields.zip", {"z64/first.txt", "z64/second.txt"}, {}}));
 
 TEST(UnzipPackageTest, FailedChecksDeleteTheFileTheyReplaced) {
   ScratchFolder scratch;

@@ -51,9 +51,10 @@ def run(args, cwd=None, stdin=None):
                    stderr=subprocess.DEVNULL)
 
 
-def raw_zip(path, entries, prefix=b""):
+def raw_zip(path, entries, prefix=b"", zip64=False):
     """entries: dicts with name (bytes), data (stored bytes), and optional method,
-    crc, usize, flags, attr, made_by, extra."""
+    crc, usize, flags, attr, made_by, extra. With zip64 every size and offset
+    of the central directory and the end record moves to the ZIP64 fields."""
     out = bytearray(prefix)
     central = bytearray()
     for e in entries:
@@ -67,15 +68,28 @@ def raw_zip(path, entries, prefix=b""):
         out += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, flags, method, 0x6000, 0x5A21,
                            crc, len(data), usize, len(e["name"]), len(extra))
         out += e["name"] + extra + data
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e.get("made_by", 20), 20,
-                               flags, method, 0x6000, 0x5A21, crc, len(data), usize,
-                               len(e["name"]), len(extra), 0, 0, 0, e.get("attr", 0x20),
-                               offset)
-        central += e["name"] + extra
+        central_extra = extra
+        sizes = (len(data), usize, offset)
+        if zip64:
+            central_extra = struct.pack("<HHQQQ", 1, 24, usize, len(data), offset) + extra
+            sizes = (0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, e.get("made_by", 20), 45,
+                               flags, method, 0x6000, 0x5A21, crc, sizes[0], sizes[1],
+                               len(e["name"]), len(central_extra), 0, 0, 0, e.get("attr", 0x20),
+                               sizes[2])
+        central += e["name"] + central_extra
     cd_offset = len(out) - len(prefix)
     out += central
-    out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),
-                       cd_offset, 0)
+    if zip64:
+        end64 = len(out) - len(prefix)
+        out += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, len(entries),
+                           len(entries), len(central), cd_offset)
+        out += struct.pack("<IIQI", 0x07064B50, 0, end64, 1)
+        out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF,
+                           0xFFFFFFFF, 0)
+    else:
+        out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries),
+                           len(central), cd_offset, 0)
     with open(path, "wb") as f:
         f.write(out)
 
@@ -170,6 +184,13 @@ def build(out):
     # Data before the archive, as a self-extractor stub would put there.
     raw_zip(os.path.join(out, "prefixed.zip"), [{"name": b"after_stub.txt", "data": b"x\n"}],
             prefix=b"MZ stub bytes " * 10)
+
+    # Every size and offset in the ZIP64 fields, behind a stub as well.
+    deep = text_block(rng, 70_000)
+    raw_zip(os.path.join(out, "zip64_fields.zip"), [
+        {"name": b"z64/first.txt", "data": deflate(deep), "method": 8, "plain": deep},
+        {"name": b"z64/second.txt", "data": b"second\n"},
+    ], prefix=b"stub" * 5, zip64=True)
 
     with zipfile.ZipFile(os.path.join(out, "empty.zip"), "w"):
         pass
