@@ -269,8 +269,12 @@ TEST_F(InstallerExeTest, PackageNotFoundQuitsWithItsCode) {
   const auto fails = e2e::WaitForRequests("/api/report/install_fail", 1);
   ASSERT_EQ(fails.size(), 1u);
   EXPECT_EQ(fails[0]["query"].value("reason", ""), "download_zip_fail");
-  // A quit by failure skips the close handler: no install_end.
-  EXPECT_TRUE(e2e::WaitForRequests("/api/report/event", 1, 1000).empty());
+  // The automatic install's timer closes the window after the flow, also after
+  // a failure, so the install-end report follows the failure report.
+  EXPECT_EQ(e2e::WaitForRequests("/api/report/event", 1).size(), 1u);
+  const std::vector<std::string> paths = e2e::LoggedPaths();
+  EXPECT_LT(std::find(paths.begin(), paths.end(), "/api/report/install_fail"),
+            std::find(paths.begin(), paths.end(), "/api/report/event"));
 }
 
 }  // namespace
