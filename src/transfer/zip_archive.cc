@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/text.h"
 #include "transfer/file_sink.h"
@@ -287,7 +288,8 @@ ZipDirectory ReadZipDirectory(const ArchiveFile& file) {
       ReadSignature(file, end.directory_offset, kCentralHeaderSignature)) {
     bias = 0;
   }
-  if (end.directory_size > file.Size())
+  // Held in memory whole; a 32-bit process cannot hold more than it can count.
+  if (end.directory_size > file.Size() || end.directory_size > SIZE_MAX / 2)
     return directory;
   std::string central(end.directory_size, '\0');
   if (!file.ReadAt(end.directory_offset + bias, central.data(), central.size())) {
