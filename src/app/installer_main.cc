@@ -1,19 +1,50 @@
-// Entry point of the installer. For now it only checks that the executable
-// was branded: an installer without configuration cannot install anything.
+// Entry point of the installer: the application object, the main window (whose
+// creation makes every start-up decision) and the message loop, whose quit
+// message carries the run's exit code.
+#include <objbase.h>
 #include <windows.h>
 
+#include <exception>
+
 #include "app/exit_code.h"
-#include "winsys/resources.h"
+#include "app/main_window_win.h"
+#include "app/startup_win.h"
+#include "ui/application_win.h"
+
+namespace {
+
+// The folder picker's new-style dialog and the shell-link objects need COM in
+// a single-threaded apartment on the main thread.
+class OleScope {
+ public:
+  OleScope() : ok_(SUCCEEDED(::OleInitialize(nullptr))) {}
+  ~OleScope() {
+    if (ok_)
+      ::OleUninitialize();
+  }
+  OleScope(const OleScope&) = delete;
+  OleScope& operator=(const OleScope&) = delete;
+
+ private:
+  bool ok_;
+};
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using installer::ExitCode;
   try {
-    if (!installer::ResourceExists(u"configfile", u"file") ||
-        installer::LoadResourceText(u"configfile", u"file").empty()) {
-      return installer::ToInt(ExitCode::kEmptyConfiguration);
-    }
-    return installer::ToInt(ExitCode::kSuccess);
+    OleScope ole;
+    installer::TApplication& application = installer::TApplication::Instance();
+    if (!application.Initialize())
+      return installer::ToInt(ExitCode::kUnexpectedError);
+    application.CreateForm<installer::TFrmCommInst>(installer::StartupInput::FromProcess());
+    const int exit_code = application.Run();
+    application.DestroyForms();
+    return exit_code;
+  } catch (const std::exception& error) {
+    installer::TApplication::Instance().ShowException(error);
   } catch (...) {
-    return installer::ToInt(ExitCode::kUnexpectedError);
   }
+  return installer::ToInt(ExitCode::kUnexpectedError);
 }
