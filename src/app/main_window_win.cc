@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/install_flow_win.h"
 #include "app/main_window_rules.h"
 #include "common/wide.h"
 #include "ui/application_win.h"
@@ -490,7 +491,8 @@ void TFrmCommInst::imgbtnCloseClick() {
 }
 
 void TFrmCommInst::btnInstallClick() {
-  // The install flow is wired here once it is in the tree.
+  InstallFlow flow(session_, *this);
+  flow.btnInstallClick();
 }
 
 void TFrmCommInst::btnInstallExitClick() {
