@@ -32,7 +32,7 @@ def main():
             failures.append("an entry fails its CRC with the right password")
         if not package.read("DemoApp.exe").startswith(b"MZ"):
             failures.append("DemoApp.exe is not a program")
-        package.setpassword(b"240135")
+        package.setpassword(b"240136")
         try:
             package.read("readme.txt")
             failures.append("a wrong password opened readme.txt")
