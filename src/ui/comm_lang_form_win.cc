@@ -2,6 +2,8 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
+
 #include "common/wide.h"
 #include "ui/image_win.h"
 #include "ui/label_win.h"
@@ -83,8 +85,17 @@ void TCommLangForm::SetbMouseDownToMoveClient(bool on) {
       if (!control->OnClick)
         control->OnMouseDown = handler;
     } else if (cls == u"TPanel") {
-      if (!control->OnMouseDown)
+      // A panel keeps a handler of its own. Switching off takes back only the
+      // drag handler given here, or the panel would stay a drag handle.
+      auto given = std::find(drag_panels_.begin(), drag_panels_.end(), control);
+      if (on && !control->OnMouseDown) {
         control->OnMouseDown = handler;
+        if (given == drag_panels_.end())
+          drag_panels_.push_back(control);
+      } else if (!on && given != drag_panels_.end()) {
+        control->OnMouseDown = nullptr;
+        drag_panels_.erase(given);
+      }
     } else if (cls == u"TGroupBox") {
       control->OnMouseDown = handler;
     }

@@ -3,6 +3,8 @@
 #ifndef UI_COMM_LANG_FORM_WIN_H_
 #define UI_COMM_LANG_FORM_WIN_H_
 
+#include <vector>
+
 #include "ui/comm_form_win.h"
 #include "ui/language.h"
 #include "ui/trans_lang.h"
@@ -47,6 +49,8 @@ class TCommLangForm : public TCommForm {
 
  private:
   bool mouse_down_to_move_client_ = false;
+  // Panels that got the drag handler here.
+  std::vector<TControl*> drag_panels_;
 };
 
 // The major version of the running Windows.

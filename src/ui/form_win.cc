@@ -427,6 +427,8 @@ void TForm::RepaintRectOf(const RECT& rect) {
 }
 
 void TForm::ScaleBy(int num, int den) {
+  scale_num_ *= num;
+  scale_den_ *= den;
   client_width_ = MulDiv(client_width_, num, den);
   client_height_ = MulDiv(client_height_, num, den);
   font_.height = MulDiv(font_.height, num, den);

@@ -114,6 +114,9 @@ class TForm : public FormModel {
   static int ScreenPixelsPerInch();
   // Multiplies every control's bounds and font, and the client size.
   void ScaleBy(int num, int den);
+  // Pictures are drawn at the design's pixel density: their size on a form
+  // scaled by ScaleBy grows with it.
+  int ScalePicture(int pixels) const { return MulDiv(pixels, scale_num_, scale_den_); }
 
  protected:
   // The form's design: its controls, texts, pictures and event bindings.
@@ -156,6 +159,8 @@ class TForm : public FormModel {
   TControl* capture_ = nullptr;
   bool tracking_leave_ = false;
   bool destroying_ = false;
+  int scale_num_ = 1;
+  int scale_den_ = 1;
 };
 
 }  // namespace installer

@@ -1,5 +1,7 @@
 #include "ui/image_win.h"
 
+#include "ui/form_win.h"
+
 namespace installer {
 
 TImage::TImage(TForm* form, TControl* parent, std::u16string class_name)
@@ -10,7 +12,8 @@ TImage::TImage(TForm* form, TControl* parent, std::u16string class_name)
 void TImage::SetPicture(const TPicture& picture) {
   picture_ = picture;
   if (auto_size_ && !picture_.Empty()) {
-    SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+    SetBounds(Left(), Top(), Form()->ScalePicture(picture_.Width()),
+              Form()->ScalePicture(picture_.Height()));
   }
   Invalidate();
 }
@@ -28,7 +31,8 @@ void TImage::SetStretch(bool stretch) {
 void TImage::SetAutoSize(bool auto_size) {
   auto_size_ = auto_size;
   if (auto_size_ && !picture_.Empty()) {
-    SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+    SetBounds(Left(), Top(), Form()->ScalePicture(picture_.Width()),
+              Form()->ScalePicture(picture_.Height()));
   }
 }
 
@@ -44,7 +48,8 @@ void TImage::Paint(HDC, Gdiplus::Graphics& graphics, const RECT& bounds) {
     picture_.Draw(graphics, bounds.left, bounds.top, bounds.right - bounds.left,
                   bounds.bottom - bounds.top);
   } else {
-    picture_.Draw(graphics, bounds.left, bounds.top, picture_.Width(), picture_.Height());
+    picture_.Draw(graphics, bounds.left, bounds.top, Form()->ScalePicture(picture_.Width()),
+                  Form()->ScalePicture(picture_.Height()));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/label_win.h"
 
+#include <algorithm>
+
 namespace installer {
 
 TLabel::TLabel(TForm* form, TControl* parent) : TControl(form, parent, u"TLabel") {
@@ -33,14 +35,30 @@ void TLabel::SetCaption(const std::u16string& caption) {
 }
 
 void TLabel::AdjustSize() {
-  // A word-wrapped label keeps its designed box: long texts wrap inside it
-  // and are cut at its bottom rather than growing the form.
-  if (!auto_size_ || word_wrap_)
+  if (!auto_size_)
     return;
   HDC screen = GetDC(nullptr);
+  if (word_wrap_) {
+    // A word-wrapped label keeps its width and grows downwards, so a long
+    // text wraps inside it and is never cut; the form keeps its size.
+    const int height = MeasureWrappedHeight(screen, Font(), Caption(), Width());
+    ReleaseDC(nullptr, screen);
+    adjusting_ = true;
+    SetBounds(Left(), Top(), Width(), std::max(height, design_height_));
+    adjusting_ = false;
+    return;
+  }
   const SIZE size = MeasureText(screen, Font(), Caption());
   ReleaseDC(nullptr, screen);
+  adjusting_ = true;
   SetBounds(Left(), Top(), size.cx, size.cy);
+  adjusting_ = false;
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+  if (!adjusting_)
+    design_height_ = height;
+  TControl::SetBounds(left, top, width, height);
 }
 
 void TLabel::Paint(HDC dc, Gdiplus::Graphics&, const RECT& bounds) {

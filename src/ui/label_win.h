@@ -17,10 +17,13 @@ class TLabel : public TControl {
   void SetWordWrap(bool wrap);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
-  // With AutoSize on (and no word wrap) the label takes its text's size.
+  // With AutoSize on (the default) a one-line label takes its text's size and
+  // a word-wrapped one keeps its width and grows down to fit its text (never
+  // below the height it was given). Off: the label keeps its bounds.
   void SetAutoSize(bool auto_size);
   void SetAlignment(TAlignment alignment);
   void SetCaption(const std::u16string& caption) override;
+  void SetBounds(int left, int top, int width, int height) override;
 
   void Paint(HDC dc, Gdiplus::Graphics& graphics, const RECT& bounds) override;
 
@@ -31,6 +34,8 @@ class TLabel : public TControl {
   void AdjustSize();
 
   bool word_wrap_ = false;
+  bool adjusting_ = false;
+  int design_height_ = 13;
   bool transparent_ = false;
   bool auto_size_ = true;
   TAlignment alignment_ = TAlignment::taLeftJustify;

@@ -1,10 +1,16 @@
 #include "ui/text_image_button_win.h"
 
+#include "ui/form_win.h"
+
 namespace installer {
 
 TTextImageButton::TTextImageButton(TForm* form, TControl* parent)
     : TControl(form, parent, u"TTextImageButton") {
   TControl::SetBounds(0, 0, 75, 25);
+}
+
+int TTextImageButton::Px(int pixels) const {
+  return Form()->ScalePicture(pixels);
 }
 
 void TTextImageButton::Show(const TPicture& picture) {
@@ -15,7 +21,7 @@ void TTextImageButton::Show(const TPicture& picture) {
 void TTextImageButton::SetBitmap(const TPicture& picture) {
   bmp_ = picture;
   actual_ = picture;
-  TControl::SetBounds(Left(), Top(), picture.Width(), picture.Height());
+  TControl::SetBounds(Left(), Top(), Px(picture.Width()), Px(picture.Height()));
   Repaint();
 }
 
@@ -93,8 +99,8 @@ void TTextImageButton::SetAutoSize(bool auto_size) {
 
 bool TTextImageButton::CanAutoSize(int& width, int& height) const {
   if (bmp_.Width() > 0 && bmp_.Height() > 0) {
-    width = bmp_.Width();
-    height = bmp_.Height();
+    width = Px(bmp_.Width());
+    height = Px(bmp_.Height());
   }
   return true;
 }
@@ -106,8 +112,10 @@ void TTextImageButton::SetBounds(int left, int top, int width, int height) {
 }
 
 void TTextImageButton::PictureLayoutChanged() {
+  // Through the auto-size rule: an auto-sized button keeps its normal
+  // picture's size even while a larger hover picture is current.
   if (auto_size_ && actual_.Width() > 0 && actual_.Height() > 0) {
-    TControl::SetBounds(Left(), Top(), actual_.Width(), actual_.Height());
+    SetBounds(Left(), Top(), Px(actual_.Width()), Px(actual_.Height()));
   }
   // Pictures are drawn with their alpha into a double buffer, so no palette
   // realisation or opaque-control shortcut applies here.
@@ -116,8 +124,8 @@ void TTextImageButton::PictureLayoutChanged() {
 }
 
 TRect TTextImageButton::CalcDestRect() const {
-  return installer::CalcDestRect(actual_.Width(), actual_.Height(), Width(), Height(), stretch_,
-                                 proportional_);
+  return installer::CalcDestRect(Px(actual_.Width()), Px(actual_.Height()), Width(), Height(),
+                                 stretch_, proportional_);
 }
 
 void TTextImageButton::Paint(HDC dc, Gdiplus::Graphics& graphics, const RECT& bounds) {
@@ -140,16 +148,15 @@ void TTextImageButton::Paint(HDC dc, Gdiplus::Graphics& graphics, const RECT& bo
     const TPicture& picture = down_status_ ? m_down_ : actual_;
     picture.Draw(graphics, area.left + dest.left, area.top + dest.top, dest.width(), dest.height());
     if (!small_icon_.Empty()) {
-      small_icon_.Draw(graphics, area.left + kSmallIconLeft,
-                       area.top + SmallIconTop(actual_.Height(), small_icon_.Height()),
-                       small_icon_.Width(), small_icon_.Height());
+      small_icon_.Draw(graphics, area.left + Px(kSmallIconLeft),
+                       area.top + SmallIconTop(Px(actual_.Height()), Px(small_icon_.Height())),
+                       Px(small_icon_.Width()), Px(small_icon_.Height()));
     }
   } else {
-    TControl::SetBounds(Left(), Top(), bmp_disabled_.Width(), bmp_disabled_.Height());
+    TControl::SetBounds(Left(), Top(), Px(bmp_disabled_.Width()), Px(bmp_disabled_.Height()));
     area.right = area.left + Width();
     area.bottom = area.top + Height();
-    bmp_disabled_.Draw(graphics, area.left, area.top, bmp_disabled_.Width(),
-                       bmp_disabled_.Height());
+    bmp_disabled_.Draw(graphics, area.left, area.top, Width(), Height());
   }
   // GDI draws the caption; the pictures must be on the device first.
   graphics.Flush(Gdiplus::FlushIntentionSync);
@@ -157,7 +164,7 @@ void TTextImageButton::Paint(HDC dc, Gdiplus::Graphics& graphics, const RECT& bo
   const TColor color = Enabled() ? Font().color : disable_font_color_;
   const SIZE text = MeasureText(dc, Font(), Caption());
   const CaptionPlacement place = PlaceCaption(Width(), Height(), text.cx, text.cy,
-                                              small_icon_.Empty() ? 0 : small_icon_.Width());
+                                              small_icon_.Empty() ? 0 : Px(small_icon_.Width()));
   if (!Caption().empty()) {
     brush_clear_ = true;
     RECT rect{area.left + place.left, area.top + place.top, area.left + place.left + text.cx,

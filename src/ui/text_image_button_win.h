@@ -57,6 +57,8 @@ class TTextImageButton : public TControl {
   void KeyMessage(UINT message, WPARAM key, LPARAM key_data) override;
 
  private:
+  // A picture length at the form's scale.
+  int Px(int pixels) const;
   void Show(const TPicture& picture);
   void PictureLayoutChanged();
 
