@@ -10,6 +10,7 @@ import json
 import os
 import sys
 import zipfile
+import zlib
 
 EXPECTED = {"DemoApp.exe", "readme.txt", "docs/guide.txt", "docs/more/notes.txt",
             "config/settings.ini", "说明.txt", "after_install.bat", "after_install2.bat"}
@@ -32,11 +33,14 @@ def main():
             failures.append("an entry fails its CRC with the right password")
         if not package.read("DemoApp.exe").startswith(b"MZ"):
             failures.append("DemoApp.exe is not a program")
+        readme = package.read("readme.txt")
         package.setpassword(b"240136")
         try:
-            package.read("readme.txt")
-            failures.append("a wrong password opened readme.txt")
-        except RuntimeError:
+            # The one-byte password check lets 1 in 256 wrong passwords through;
+            # those still fail on the data, never giving the real text.
+            if package.read("readme.txt") == readme:
+                failures.append("a wrong password opened readme.txt")
+        except (RuntimeError, zipfile.BadZipFile, zlib.error):
             pass
     with open(os.path.join(out_dir, "product", "config.json"), encoding="utf-8") as f:
         config = json.load(f)
