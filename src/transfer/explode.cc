@@ -2,6 +2,8 @@
 #include <array>
 #include <vector>
 
+#include "transfer/bit_reader.h"
+#include "transfer/output_window.h"
 #include "transfer/zip_decoders.h"
 
 namespace installer {

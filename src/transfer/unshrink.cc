@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "transfer/bit_reader.h"
+#include "transfer/output_window.h"
 #include "transfer/zip_decoders.h"
 
 namespace installer {
