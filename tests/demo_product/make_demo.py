@@ -26,6 +26,7 @@ import sys
 DEFAULT_SERVER = "http://127.0.0.1:8421"
 DEFAULT_PASSWORD = "240135"
 CRLF = "\r\n"
+FIXED_TIME = 1704067200  # 2024-01-01 00:00:00 UTC
 
 # Path inside the package -> text content (UTF-8, CR LF line ends).
 PACKAGE_FILES = {
@@ -123,7 +124,13 @@ def mark_utf8_names(package):
 def pack(stage, package, password):
     if os.path.exists(package):
         os.remove(package)  # zip would update an existing archive in place
-    env = dict(os.environ, LC_ALL="C.UTF-8")  # names stay UTF-8
+    # Fixed times keep the entries' dates and their password check bytes (which
+    # come from the times here) the same in every build; the rest of each
+    # encryption header is random by design.
+    for root, dirs, files in os.walk(stage):
+        for name in dirs + files:
+            os.utime(os.path.join(root, name), (FIXED_TIME, FIXED_TIME))
+    env = dict(os.environ, LC_ALL="C.UTF-8", TZ="UTC")  # names stay UTF-8
     subprocess.run(["zip", "-q", "-r", "-X", "-P", password, os.path.abspath(package), "."],
                    cwd=stage, env=env, check=True)
     mark_utf8_names(package)
