@@ -361,6 +361,34 @@ def scenario_finish(args, work, artifacts, server_script):
         server.stop()
 
 
+def scenario_astart(args, work, artifacts, server_script):
+    """"astart" installs with no window at all and ends by itself."""
+    server = Server(args.server, work, server_script)
+    try:
+        product, config = make_product(args, work, "product-astart", server.port, True)
+        exe = brand(args, work, product, "DemoAstart.exe")
+        inst = Installer(args, exe, artifacts, "astart", ["astart"])
+        try:
+            inst.find_display()
+            seen = False
+            deadline = time.time() + 120
+            while inst.proc.poll() is None and time.time() < deadline:
+                seen = seen or inst.visible("DemoApp")
+                time.sleep(0.3)
+            code = inst.wait_exit(5)
+            check(not seen, "with astart the main window is never shown")
+            check(code == EXIT_SUCCESS, "the automatic install ends the run with 0 (%s)" % (code,))
+            events = server.events()
+            check(events.count("install_end") == 1 and events.index("install") <
+                  events.index("install_end"),
+                  "the window closes itself after the install and reports its end (%s)"
+                  % (events,))
+        finally:
+            inst.kill()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("installer", "brand", "demo-dir", "artifacts", "run-sh", "server"):
@@ -375,7 +403,8 @@ def main():
     script = {"/api/report/preinstall": {"json": {"code": 0}},
               "/api/report/install": {"json": {"code": 0}},
               "/api/report/event": {"json": {"code": 0}}}
-    scenarios = [("close", scenario_close), ("finish", scenario_finish)]
+    scenarios = [("close", scenario_close), ("finish", scenario_finish),
+                 ("astart", scenario_astart)]
     for name, run in scenarios:
         if args.only and name not in args.only.split(","):
             continue
