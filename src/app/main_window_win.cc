@@ -11,6 +11,7 @@
 
 #include "app/install_flow_win.h"
 #include "app/main_window_rules.h"
+#include "app/uninstall_flow_win.h"
 #include "common/wide.h"
 #include "ui/application_win.h"
 #include "ui/check_if_install_win.h"
@@ -505,11 +506,13 @@ void TFrmCommInst::btnInstallExitClick() {
 }
 
 void TFrmCommInst::btnUninstallClick() {
-  // The uninstall flow is wired here once it is in the tree.
+  UninstallFlow flow(session_, *this);
+  flow.btnUninstallClick();
 }
 
 void TFrmCommInst::btnUninExitClick() {
-  CloseWindow();
+  UninstallFlow flow(session_, *this);
+  flow.btnUninExitClick();
 }
 
 void TFrmCommInst::btnChangeInstallClick() {
