@@ -8,6 +8,7 @@
 
 #include "app/exit_code.h"
 #include "app/main_window_win.h"
+#include "app/quiet_view_win.h"
 #include "app/startup_win.h"
 #include "ui/application_win.h"
 
@@ -35,6 +36,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using installer::ExitCode;
   try {
     OleScope ole;
+    // Silent runs have no window and no message loop: the runner does it all.
+    if (installer::QuietRequestedByCommandLine())
+      return installer::ToInt(installer::RunQuietly(installer::StartupInput::FromProcess()));
     installer::TApplication& application = installer::TApplication::Instance();
     if (!application.Initialize())
       return installer::ToInt(ExitCode::kUnexpectedError);
