@@ -1,7 +1,9 @@
 #include "ui/comm_lang_form_win.h"
 
 #include "ui/confirm_box_win.h"
+#include "ui/edit_box_win.h"
 #include "ui/img_btn_ex_win.h"
+#include "ui/list_controls_win.h"
 #include "ui/msg_box_win.h"
 #include "ui/panel_win.h"
 #include "ui/ui_test_support_win.h"
@@ -123,6 +125,44 @@ TEST_F(CommLangFormTest, ScalingMultipliesPlacesSizesAndFonts) {
   EXPECT_EQ(dialog->btnOK->Height(), 45);
   dialog->imgIcon->SetPicture(dialog->imgIcon->Picture());
   EXPECT_EQ(dialog->imgIcon->Width(), 60);
+}
+
+}  // namespace
+}  // namespace installer
+
+namespace installer {
+namespace {
+
+TEST_F(CommLangFormTest, TranslatesTheControlsTheBuildNeverShows) {
+  TCommLangForm::SetLangTextReader([](const std::u16string&) -> std::optional<std::string> {
+    return "[FrmTest]\n"
+           "lvFilesColu=Name|Size|\n"
+           "cbLangComb=One|Two|\n"
+           "sbMainSBar=Ready|\n"
+           "edtPathText=C:\\Temp\n"
+           "lblPathText=Path\n"
+           "lblPathHint=Where it goes\n";
+  });
+  TestForm form;
+  auto* list = form.Add<TListView>(nullptr, u"lvFiles");
+  list->AddColumn(u"c0");
+  list->AddColumn(u"c1");
+  auto* combo = form.Add<TComboBox>(nullptr, u"cbLang");
+  combo->AddItem(u"old");
+  auto* status = form.Add<TStatusBar>(nullptr, u"sbMain");
+  status->AddPanel();
+  auto* edit = form.Add<TEdit>(nullptr, u"edtPath");
+  auto* label = form.Add<TLabel>(nullptr, u"lblPath");
+
+  form.TranslateManually();
+  EXPECT_EQ(list->Columns(), (std::vector<std::u16string>{u"Name", u"Size"}));
+  EXPECT_EQ(combo->Items(), (std::vector<std::u16string>{u"One", u"Two"}));
+  EXPECT_EQ(status->Panels(), (std::vector<std::u16string>{u"Ready"}));
+  EXPECT_EQ(edit->Text(), u"C:\\Temp");
+  EXPECT_EQ(edit->Caption(), u"");
+  EXPECT_EQ(label->Caption(), u"Path");
+  EXPECT_EQ(label->Hint(), u"Where it goes");
+  EXPECT_EQ(label->Font().name, u"Tahoma");
 }
 
 }  // namespace
