@@ -100,29 +100,24 @@ uint64_t TotalSize(const ZipDirectory& directory) {
   return total;
 }
 
-// Reports percentages that only move forward, and at most one per value
-// change plus one per block batch.
+// The whole percentage of the bytes written, rounded, never above 100 and never
+// below what was reported before; 0 when the package holds no bytes.
 class ProgressReporter {
  public:
   ProgressReporter(const ExtractOptions& options, uint64_t total)
       : options_(options), total_(total) {}
 
   void Report(uint64_t written) {
-    int percent = 0;
-    if (total_ != 0) {
-      const long double exact = static_cast<long double>(written) * 100.0L / total_;
-      percent = static_cast<int>(std::min<long double>(100.0L, std::floor(exact + 0.5L)));
-    }
-    percent = std::max(percent, last_);
-    last_ = percent;
+    last_ = Percent(written);
     reported_ = true;
     if (options_.on_progress)
-      options_.on_progress(percent);
+      options_.on_progress(last_);
   }
   void Idle() {
     if (options_.on_idle)
       options_.on_idle();
   }
+  // The last word: also for a package with nothing to write.
   void Finish(uint64_t written) {
     if (!reported_ || Percent(written) != last_)
       Report(written);
@@ -133,8 +128,8 @@ class ProgressReporter {
     if (total_ == 0)
       return 0;
     const long double exact = static_cast<long double>(written) * 100.0L / total_;
-    return std::max(last_,
-                    static_cast<int>(std::min<long double>(100.0L, std::floor(exact + 0.5L))));
+    const int rounded = static_cast<int>(std::min(100.0L, std::floor(exact + 0.5L)));
+    return std::max(last_, rounded);
   }
 
   const ExtractOptions& options_;
