@@ -170,6 +170,18 @@ TImage* AddLine(TForm* form, const std::u16string& name, Box box, TColor color) 
   return line;
 }
 
+// Marks a flow as running for the lifetime of the object.
+class FlowRunning {
+ public:
+  explicit FlowRunning(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlowRunning() { flag_ = false; }
+  FlowRunning(const FlowRunning&) = delete;
+  FlowRunning& operator=(const FlowRunning&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 struct PidlTraits {
   using Type = PIDLIST_ABSOLUTE;
   static Type Invalid() { return nullptr; }
@@ -462,7 +474,10 @@ void TFrmCommInst::HandleCloseQuery(bool& can_close) {
   // The window ends the run itself, with the run's exit code; the toolkit's
   // own ending would always say success.
   can_close = false;
-  if (closing_)
+  // A close from outside (Alt+F4, the taskbar) while a flow runs would end the
+  // run under it, half done; the close button is disabled then for the same
+  // reason.
+  if (closing_ || (flow_running_ && !program_close_))
     return;
   closing_ = true;
   FormClose();
@@ -492,6 +507,7 @@ void TFrmCommInst::imgbtnCloseClick() {
 }
 
 void TFrmCommInst::btnInstallClick() {
+  FlowRunning running(flow_running_);
   InstallFlow flow(session_, *this);
   flow.btnInstallClick();
 }
@@ -506,6 +522,7 @@ void TFrmCommInst::btnInstallExitClick() {
 }
 
 void TFrmCommInst::btnUninstallClick() {
+  FlowRunning running(flow_running_);
   UninstallFlow flow(session_, *this);
   flow.btnUninstallClick();
 }
@@ -630,6 +647,7 @@ void TFrmCommInst::Quit(ExitCode code) {
 }
 
 void TFrmCommInst::CloseWindow() {
+  program_close_ = true;
   Close();
 }
 

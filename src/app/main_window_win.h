@@ -139,6 +139,10 @@ class TFrmCommInst : public TCommLangForm, public InstallerView, private Startup
   InstallerSession session_;
   bool FImgDown = false;
   bool closing_ = false;
+  // An install or uninstall flow is running inside a click handler.
+  bool flow_running_ = false;
+  // The close was asked for by the program (a flow, a button), not from outside.
+  bool program_close_ = false;
   bool auto_install_ran_ = false;
 };
 

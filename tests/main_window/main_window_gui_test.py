@@ -389,6 +389,44 @@ def scenario_astart(args, work, artifacts, server_script):
         server.stop()
 
 
+def scenario_uninstall_page(args, work, artifacts, server_script):
+    """Started as "unin.exe": the uninstall page, and a close button that asks nothing."""
+    server = Server(args.server, work, server_script)
+    try:
+        product, config = make_product(args, work, "product-unin", server.port, False)
+        branded = brand(args, work, product, "DemoUnin.exe")
+        folder = os.path.join(work, "installed")
+        os.makedirs(folder)
+        exe = os.path.join(folder, "unin.exe")
+        shutil.copy(branded, exe)
+        inst = Installer(args, exe, artifacts, "uninstall")
+        try:
+            inst.find_display()
+            main = inst.window("DemoApp")
+            check(main[3:5] == (620, 408), "the uninstaller opens 620 x 408 (%s)" % (main[3:5],))
+            time.sleep(1.0)
+            inst.move(main[1] + 300, main[2] + 150)
+            shot = inst.shot("uninstall-page")
+            # btnUninstall: 150 x 45 at 189,41 of the page control at 14,262.
+            x, y = main[1] + 14 + 189, main[2] + 262 + 41
+            check(near(pixel(shot, x + 140, y + 40), ORANGE, 30),
+                  "the uninstall button shows its picture up to 150 x 45")
+            check(near(pixel(shot, x + 156, y + 20), WHITE) and
+                  near(pixel(shot, x + 75, y + 47), WHITE), "the uninstall button ends at 150 x 45")
+            check(not near(pixel(shot, main[1] + 14 + 200 + 75, main[2] + 262 + 45 + 22), ORANGE,
+                           30), "the install button is not shown")
+            inst.click(main, CLOSE_BUTTON)
+            code = inst.wait_exit(30)
+            check(code == EXIT_USER_CANCELLED,
+                  "the close button ends the uninstaller at once, cancelled (%s)" % (code,))
+            check("install_end" not in server.events() and "preinstall" not in server.events(),
+                  "the uninstaller sends no install reports (%s)" % (server.events(),))
+        finally:
+            inst.kill()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("installer", "brand", "demo-dir", "artifacts", "run-sh", "server"):
@@ -404,7 +442,7 @@ def main():
               "/api/report/install": {"json": {"code": 0}},
               "/api/report/event": {"json": {"code": 0}}}
     scenarios = [("close", scenario_close), ("finish", scenario_finish),
-                 ("astart", scenario_astart)]
+                 ("astart", scenario_astart), ("uninstall", scenario_uninstall_page)]
     for name, run in scenarios:
         if args.only and name not in args.only.split(","):
             continue
