@@ -7,10 +7,14 @@ namespace installer {
 void LoadButtonStyle(TTextImageButton* button, DialogButtonStyle style) {
   const bool highlighted = style == DialogButtonStyle::kHighlighted;
   const std::u16string prefix = highlighted ? u"btn_msg_" : u"btn_empty_";
-  const TPicture normal = LoadPictureResource(prefix + u"normal");
-  const TPicture over = LoadPictureResource(prefix + u"over");
-  const TPicture down = LoadPictureResource(prefix + u"down");
-  button->LoadPictures(normal, over, down);
+  // One at a time: when a resource is missing, the pictures before it stay
+  // loaded and the error goes to the caller.
+  button->LoadPictures(LoadPictureResource(prefix + u"normal"), button->BitmapOver(),
+                       button->BitmapDown());
+  button->LoadPictures(button->Bitmap(), LoadPictureResource(prefix + u"over"),
+                       button->BitmapDown());
+  button->LoadPictures(button->Bitmap(), button->BitmapOver(),
+                       LoadPictureResource(prefix + u"down"));
 }
 
 TFont DialogFont(int pixel_height, TColor color) {
