@@ -13,6 +13,7 @@
 #include "transfer/unzip_package.h"
 #include "winsys/file_util.h"
 #include "winsys/known_folders.h"
+#include "winsys/main_thread_call.h"
 #include "winsys/process_launch.h"
 #include "winsys/resources.h"
 
@@ -193,6 +194,12 @@ bool InstallFlow::DownloadPackage(const std::u16string& package_file) {
     return false;
   }
 
+  // The download's notifications reach this thread only through the
+  // hand-over; without it the wait below would never end.
+  if (!IsMainThread()) {
+    Fail(kReasonDownloadFailed, kInstallFailed);
+    return false;
+  }
   announced_length_ = 0;
   StartDownload(
       url, package_file, [this](TDownThread* sender, int64_t max) { idhtp1WorkBegin(sender, max); },

@@ -18,6 +18,7 @@
 #include "gtest/gtest.h"
 #include "server/api.h"
 #include "winsys/known_folders.h"
+#include "winsys/main_thread_call.h"
 #include "winsys/message_pump.h"
 #include "winsys/shell_link.h"
 #include "winsys/uninstall_entry.h"
@@ -153,6 +154,9 @@ class InstallFlowTest : public ::testing::Test {
     EXPECT_TRUE(view_.install_enabled);
   }
 
+  // The download's notifications come through the hand-over, as in the
+  // application.
+  MainThreadCallScope main_thread_calls_;
   nlohmann::json config_;
   std::u16string config_deleted_;
   std::u16string target_dir_;
@@ -216,8 +220,8 @@ TEST_F(InstallFlowTest, DownloadRoadInstallsRegistersAndStartsTheProduct) {
   EXPECT_EQ(e2e::RegString(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                            u"FlowDemo"),
             u"\"" + target_dir_ + u"\\DemoApp.exe\"");
-  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demo", u""), u"demoFile");
-  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demox", u""), u"demoxFile");
+  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demo", u"", KEY_WOW64_32KEY), u"demoFile");
+  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demox", u"", KEY_WOW64_32KEY), u"demoxFile");
   EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u"demoapp", u"", KEY_WOW64_64KEY),
             u"URL:DemoApp Protocol");
   EXPECT_TRUE(FileExists(DesktopShortcutPath(target_dir_ + u"\\DemoApp.exe", u"FlowDemo")));

@@ -223,7 +223,7 @@ TEST_F(InstallerExeTest, DownloadRoadByFileNameSource) {
   EXPECT_EQ(e2e::RegString(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                            u"DemoApp"),
             u"\"" + dir + u"\\DemoApp.exe\"");
-  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demo", u""), u"demoFile");
+  EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u".demo", u"", KEY_WOW64_32KEY), u"demoFile");
   EXPECT_EQ(e2e::RegString(HKEY_CLASSES_ROOT, u"demoapp", u"", KEY_WOW64_64KEY),
             u"URL:DemoApp Protocol");
   EXPECT_TRUE(FileExists(DesktopShortcutPath(dir + u"\\DemoApp.exe", u"DemoApp")));
