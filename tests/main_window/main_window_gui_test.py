@@ -96,7 +96,7 @@ class Server:
 class Installer:
     """One run of a branded installer in its own prefix and display."""
 
-    def __init__(self, args, exe, artifacts, name, argv=()):
+    def __init__(self, args, exe, artifacts, name, argv=(), setup_lines=""):
         self.args = args
         self.artifacts = artifacts
         self.name = name
@@ -109,6 +109,7 @@ class Installer:
         self.display_file = os.path.join(work, "display")
         setup = os.path.join(work, "setup.sh")
         with open(setup, "w") as f:
+            f.write(setup_lines)
             f.write('echo "$DISPLAY" > "%s"\n' % self.display_file)
         env = dict(os.environ, WINE_TEST_SETUP=setup)
         self.proc = subprocess.Popen(["bash", args.run_sh, exe] + list(argv), stdout=self.log,
@@ -427,6 +428,45 @@ def scenario_uninstall_page(args, work, artifacts, server_script):
         server.stop()
 
 
+def scenario_already_installed(args, work, artifacts, server_script):
+    """An uninstall entry names an installed copy: the question opens it, unquoted."""
+    server = Server(args.server, work, server_script)
+    try:
+        product, config = make_product(args, work, "product-installed", server.port, False)
+        exe = brand(args, work, product, "DemoAgain.exe")
+        marker = os.path.join(work, "opened.txt")
+        key = ("HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\"
+               "Uninstall\\" + config["SoftId"])
+        setup = (
+            "printf '@echo opened> \"%s\"\\r\\n' > \"$WINEPREFIX/drive_c/installed copy.bat\"\n"
+            % windows_path(marker).replace("\\", "\\\\") +
+            "\"$WINE64\" reg add '%s' /v DisplayIcon /d '\"C:\\installed copy.bat\"' /f "
+            ">/dev/null 2>&1\n" % key +
+            # The opened copy runs on after the installer ended: let it finish
+            # before the harness ends the prefix.
+            "cleanup_hooks+=(\"for i in \\$(seq 50); do [ -e '%s' ] && break; sleep 0.2; done\")\n"
+            % marker)
+        inst = Installer(args, exe, artifacts, "installed", [], setup)
+        try:
+            inst.find_display()
+            box = inst.window("FrmCheckIfInstall", 60)
+            time.sleep(0.5)
+            inst.move(box[1] + 30, box[2] + 170)
+            inst.shot("already-installed-question")
+            check(not inst.visible("DemoApp"), "the main window waits behind the question")
+            inst.click(box, CONFIRM_YES)
+            code = inst.wait_exit(60)
+            check(code == EXIT_SUCCESS, "opening the installed copy ends the run with 0 (%s)"
+                  % (code,))
+            check(os.path.exists(marker), "the installed copy was opened by its unquoted path")
+            check(server.events() == [],
+                  "nothing is reported when the installed copy is opened (%s)" % (server.events(),))
+        finally:
+            inst.kill()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("installer", "brand", "demo-dir", "artifacts", "run-sh", "server"):
@@ -442,7 +482,8 @@ def main():
               "/api/report/install": {"json": {"code": 0}},
               "/api/report/event": {"json": {"code": 0}}}
     scenarios = [("close", scenario_close), ("finish", scenario_finish),
-                 ("astart", scenario_astart), ("uninstall", scenario_uninstall_page)]
+                 ("astart", scenario_astart), ("uninstall", scenario_uninstall_page),
+                 ("installed", scenario_already_installed)]
     for name, run in scenarios:
         if args.only and name not in args.only.split(","):
             continue
