@@ -60,8 +60,10 @@ test: deps
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-windows
 
-demo: deps
-	@echo "make demo: the installer application is not built yet; nothing to show."
+# Installs and uninstalls the demo product under Wine on a virtual display and
+# prints what happened; screenshots land in build/windows-x64/demo-run/.
+demo: windows
+	python3 tests/demo/run_demo.py --build build/windows-x64
 
 clean:
 	rm -rf build
