@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/string_util.h"
+#include "server/http_query.h"
 
 namespace installer {
 
@@ -29,9 +30,12 @@ std::u16string InstallDirForChosenFolder(const std::u16string& folder,
 std::u16string FinishPageAddress(const std::u16string& address_template,
                                  const std::u16string& version,
                                  const std::u16string& from_source) {
-  const std::u16string with_version =
-      StrReplaceAll(address_template, u"[Version]", version, /*case_sensitive=*/false);
-  return StrReplaceAll(with_version, u"[from]", from_source, /*case_sensitive=*/false);
+  // The version comes from the server and the source from the file name:
+  // escaped, neither can add parameters or change the address's other parts.
+  const std::u16string with_version = StrReplaceAll(
+      address_template, u"[Version]", PercentEncode(version), /*case_sensitive=*/false);
+  return StrReplaceAll(with_version, u"[from]", PercentEncode(from_source),
+                       /*case_sensitive=*/false);
 }
 
 std::u16string PercentText(int percent) {

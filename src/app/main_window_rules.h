@@ -30,7 +30,8 @@ std::u16string InstallDirForChosenFolder(const std::u16string& folder,
                                          const std::u16string& program_dir_name);
 
 // The web page opened by the finish button: every "[Version]", then every
-// "[from]", replaced without regard to case.
+// "[from]", replaced without regard to case by the value percent-encoded as
+// UTF-8 (letters, digits and "-._~" stay as they are).
 std::u16string FinishPageAddress(const std::u16string& address_template,
                                  const std::u16string& version,
                                  const std::u16string& from_source);

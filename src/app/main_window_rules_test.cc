@@ -53,9 +53,12 @@ TEST(MainWindowRulesTest, FinishPageAddressReplacesVersionThenSource) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FinishPageAddress(c.address, u"2.0", u"partnerA"), c.expected);
-  // The version goes in first, so a version that holds "[from]" gets the
-  // source too.
-  EXPECT_EQ(FinishPageAddress(u"v=[Version]", u"[from]", u"p"), u"v=p");
+  // Values from the server and the file name cannot add parameters or leave
+  // the query.
+  EXPECT_EQ(FinishPageAddress(u"x?v=[Version]&s=[from]", u"2.0&next=evil", u"a b#c"),
+            u"x?v=2.0%26next%3Devil&s=a%20b%23c");
+  EXPECT_EQ(FinishPageAddress(u"x?v=[Version]", u"[from]", u"p"), u"x?v=%5Bfrom%5D");
+  EXPECT_EQ(FinishPageAddress(u"x?s=[from]", u"1", u"中"), u"x?s=%E4%B8%AD");
 }
 
 TEST(MainWindowRulesTest, PercentText) {
