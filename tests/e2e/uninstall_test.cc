@@ -16,6 +16,7 @@
 #include "gtest/gtest.h"
 #include "winsys/known_folders.h"
 #include "winsys/scoped_generic.h"
+#include "winsys/service_control.h"
 #include "winsys/shell_link.h"
 
 namespace installer {
@@ -305,6 +306,41 @@ TEST_F(UninstallTest, SubfoldersStayOnlyForTarnuProductsWithoutMarker) {
     EXPECT_FALSE(FileExists(dir + u"\\readme.txt"));
     EXPECT_EQ(FileExists(dir + u"\\docs\\more\\notes.txt"), c.subfolders_stay);
     EXPECT_EQ(FileExists(dir + u"\\config\\settings.ini"), c.subfolders_stay);
+  }
+}
+
+// Autostart by service: the service goes with the product; a product with no
+// service name still uninstalls silently, its notice dropped.
+TEST_F(UninstallTest, ServiceIsRemovedAndAMissingNameShowsNothing) {
+  struct Case {
+    const char* soft_id;
+    const char* service_name;
+  } const cases[] = {{"DemoSvcApp", "DemoAppSvc"}, {"DemoNoSvcName", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.soft_id);
+    config_["SoftId"] = c.soft_id;
+    config_["ProgramDirName"] = c.soft_id;
+    config_["StartupByService"] = true;
+    config_["ServiceName"] = c.service_name;
+    config_["ServiceDisplayName"] = "DemoApp service";
+    config_["ServiceExeFileName"] = "DemoApp.exe";
+    const std::u16string dir = InstallQuietly();
+    ASSERT_FALSE(dir.empty());
+    const std::u16string service = Utf8ToUtf16(c.service_name);
+    if (!service.empty()) {
+      EXPECT_TRUE(ServiceExists(service));
+    }
+    // No Run value for a product started by its service.
+    EXPECT_EQ(e2e::RegString(HKEY_CURRENT_USER, kRunKey, SoftId()), u"<missing>");
+
+    const RunResult run = UninstallQuietly(dir);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_EQ(run.visible_windows, 0);
+    if (!service.empty()) {
+      EXPECT_TRUE(e2e::WaitUntil([&] { return !ServiceExists(service); }, 10000));
+    }
+    EXPECT_FALSE(FileExists(dir + u"\\DemoApp.exe"));
   }
 }
 
