@@ -120,6 +120,7 @@ class InstallerExeTest : public ::testing::Test {
   // Brands a copy of the installer under `file_name`; true on success.
   std::u16string Brand(const std::u16string& file_name, bool embed_package) {
     EXPECT_TRUE(WriteFileBytes(product_dir_ + u"\\config.json", config_.dump(2)));
+    ::DeleteFileW(W(product_dir_ + u"\\package.zip"));
     if (embed_package) {
       EXPECT_TRUE(
           ::CopyFileW(W(e2e::DemoPackagePath()), W(product_dir_ + u"\\package.zip"), FALSE));
@@ -169,6 +170,8 @@ class InstallerExeTest : public ::testing::Test {
       const nlohmann::json& query = entry["query"];
       EXPECT_EQ(query.value("soft_id", ""), "DemoApp") << path;
       EXPECT_EQ(query.value("source", ""), source) << path;
+      if (path == "/api/config/soft_down")
+        continue;  // the query names only the product and the source
       EXPECT_EQ(query.value("kid", "<none>"), kid) << path;
       if (device_code.empty())
         device_code = query.value("device_code", "");
