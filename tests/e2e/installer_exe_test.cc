@@ -280,5 +280,42 @@ TEST_F(InstallerExeTest, PackageNotFoundQuitsWithItsCode) {
             std::find(paths.begin(), paths.end(), "/api/report/event"));
 }
 
+// No download address: a report, no message; the window stays until the
+// automatic install's timer closes it, and the run ends with its own code.
+TEST_F(InstallerExeTest, QueryFailureEndsWithUrlEmpty) {
+  e2e::WriteServerScript({{"/api/config/soft_down", {{"status", 500}, {"body", "down"}}}});
+  const std::u16string installer = Brand(u"DemoApp_partnerA.exe", false);
+  const RunResult run = RunAndWait(installer, u"");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 12u);  // url_empty
+  EXPECT_EQ(run.dialogs_answered, 0);
+  const auto fails = e2e::WaitForRequests("/api/report/install_fail", 1);
+  ASSERT_EQ(fails.size(), 1u);
+  EXPECT_EQ(fails[0]["query"].value("reason", ""), "url_empty");
+  EXPECT_EQ(fails[0]["query"].value("err", ""), "0");
+  EXPECT_EQ(e2e::RegString(HKEY_LOCAL_MACHINE, kUninstallKey, u"DisplayName", KEY_WOW64_32KEY),
+            u"<missing>");
+}
+
+// The product is installed but cannot be started: the message, one report
+// with the system's error code, and the run's own exit code.
+TEST_F(InstallerExeTest, ProductThatCannotStart) {
+  ScriptDownload("2.0.0.7");
+  config_["MainProg"] = "NotThere.exe";
+  const std::u16string installer = Brand(u"DemoApp_partnerA.exe", false);
+  const RunResult run = RunAndWait(installer, u"");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 16u);  // run_exe_failed
+  EXPECT_EQ(run.dialogs_answered, 1);
+  const auto fails = e2e::WaitForRequests("/api/report/install_fail", 1);
+  ASSERT_EQ(fails.size(), 1u);
+  EXPECT_EQ(fails[0]["query"].value("reason", ""), "run_exe_failed");
+  EXPECT_NE(fails[0]["query"].value("err", ""), "0");
+  // Registered all the same, with the server's version.
+  EXPECT_EQ(e2e::RegString(HKEY_LOCAL_MACHINE, kUninstallKey, u"DisplayVersion", KEY_WOW64_32KEY),
+            u"2.0.0.7");
+  EXPECT_TRUE(FileExists(InstallDir() + u"\\unin.exe"));
+}
+
 }  // namespace
 }  // namespace installer
