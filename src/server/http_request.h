@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "winsys/worker_thread.h"
+
 namespace installer {
 
 // The only method code this system uses.
@@ -38,39 +40,25 @@ bool HttpRequest(const std::u16string& url,
 
 // Carries out one request on a worker thread that frees itself when done. Its
 // finish step runs on the main thread (RunOnMainThread) and calls the handler.
-class THttpThread {
+class THttpThread : public TThread {
  public:
   using TOnFinishEvent =
       std::function<void(THttpThread* Sender, const std::u16string& respData, bool HttpSuccess)>;
 
   // Always created suspended, whatever `CreateSuspended` says; Start() runs it.
   THttpThread(bool CreateSuspended, const THttpData& HttpData);
-  virtual ~THttpThread();
-  THttpThread(const THttpThread&) = delete;
-  THttpThread& operator=(const THttpThread&) = delete;
+  ~THttpThread() override;
 
   void SetOnFinish(TOnFinishEvent handler) { FOnFinish = std::move(handler); }
-  // A thread that frees itself deletes its object when Execute ends; nobody
-  // may touch it after Start().
-  void SetFreeOnTerminate(bool value) { free_on_terminate_ = value; }
-  // False when the system thread cannot be made; a self-freeing thread is
-  // deleted then.
-  bool Start();
-  // For a thread that does not free itself: waits until Execute has ended.
-  void WaitFor();
 
  protected:
-  virtual void Execute();
+  void Execute() override;
 
  private:
-  static unsigned __stdcall ThreadMain(void* self);
-
   THttpData FHttpData;
   std::u16string FRespData;
   bool FHttpSuccess = false;
   TOnFinishEvent FOnFinish;
-  bool free_on_terminate_ = false;
-  void* thread_ = nullptr;  // the system thread's handle while not self-freeing
 };
 
 // Starts a THttpThread for the request and returns at once.

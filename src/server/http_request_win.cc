@@ -1,6 +1,5 @@
 #include "server/http_request.h"
 
-#include <process.h>
 #include <windows.h>
 
 #include <string>
@@ -64,42 +63,7 @@ THttpThread::THttpThread(bool /*CreateSuspended*/, const THttpData& HttpData)
     : FHttpData(HttpData) {}
 
 THttpThread::~THttpThread() {
-  if (thread_) {
-    WaitFor();
-  }
-}
-
-bool THttpThread::Start() {
-  const bool free_on_terminate = free_on_terminate_;
-  const uintptr_t handle = _beginthreadex(nullptr, 0, &THttpThread::ThreadMain, this, 0, nullptr);
-  if (handle == 0) {
-    if (free_on_terminate)
-      delete this;
-    return false;
-  }
-  if (free_on_terminate) {
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
-  } else {
-    thread_ = reinterpret_cast<void*>(handle);
-  }
-  return true;
-}
-
-void THttpThread::WaitFor() {
-  if (!thread_)
-    return;
-  WaitForSingleObject(static_cast<HANDLE>(thread_), INFINITE);
-  CloseHandle(static_cast<HANDLE>(thread_));
-  thread_ = nullptr;
-}
-
-unsigned __stdcall THttpThread::ThreadMain(void* self) {
-  auto* thread = static_cast<THttpThread*>(self);
-  const bool free_on_terminate = thread->free_on_terminate_;
-  thread->Execute();
-  if (free_on_terminate)
-    delete thread;
-  return 0;
+  WaitFor();
 }
 
 void THttpThread::Execute() {

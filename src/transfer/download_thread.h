@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "winsys/worker_thread.h"
+
 namespace installer {
 
 class TDownThread;
@@ -30,15 +32,13 @@ constexpr uint32_t kDownloadBlockMaxMs = 250;
 // while the link keeps up.
 constexpr size_t kDownloadFirstPiece = 64 * 1024;
 
-class TDownThread {
+class TDownThread : public TThread {
  public:
   using TOnFinishEvent = std::function<void(TDownThread* Sender, int64_t ResponseCode)>;
 
   // Always created suspended, whatever `CreateSuspended` says; Start() runs it.
   explicit TDownThread(bool CreateSuspended);
-  virtual ~TDownThread();
-  TDownThread(const TDownThread&) = delete;
-  TDownThread& operator=(const TDownThread&) = delete;
+  ~TDownThread() override;
 
   const std::u16string& URL() const { return FURL; }
   void SetURL(const std::u16string& url) { FURL = url; }
@@ -59,20 +59,10 @@ class TDownThread {
   // How long the transfer may go without receiving anything.
   void SetStallTimeoutMs(uint32_t ms) { stall_timeout_ms_ = ms; }
 
-  // A thread that frees itself deletes its object when Execute ends; nobody
-  // may touch it after Start().
-  void SetFreeOnTerminate(bool value) { free_on_terminate_ = value; }
-  // False when the system thread cannot be made; a self-freeing thread is
-  // deleted then.
-  bool Start();
-  // For a thread that does not free itself: waits until Execute has ended.
-  void WaitFor();
-
  protected:
-  virtual void Execute();
+  void Execute() override;
 
  private:
-  static unsigned __stdcall ThreadMain(void* self);
   // Runs the transfer into the open file; the HTTP status or kDownloadFailed.
   int32_t Transfer(void* file);
   void DoWorkBegin();
@@ -90,8 +80,6 @@ class TDownThread {
 
   std::u16string expected_sha256_;
   uint32_t stall_timeout_ms_ = kDownloadStallTimeoutMs;
-  bool free_on_terminate_ = false;
-  void* thread_ = nullptr;  // the system thread's handle while not self-freeing
 };
 
 // Creates the target file's folder with every missing parent, then starts a

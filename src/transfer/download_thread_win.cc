@@ -1,6 +1,5 @@
 #include "transfer/download_thread.h"
 
-#include <process.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -50,39 +49,6 @@ TDownThread::TDownThread(bool /*CreateSuspended*/) {}
 
 TDownThread::~TDownThread() {
   WaitFor();
-}
-
-bool TDownThread::Start() {
-  const bool free_on_terminate = free_on_terminate_;
-  const uintptr_t handle = _beginthreadex(nullptr, 0, &TDownThread::ThreadMain, this, 0, nullptr);
-  if (handle == 0) {
-    if (free_on_terminate)
-      delete this;
-    return false;
-  }
-  if (free_on_terminate) {
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
-  } else {
-    thread_ = reinterpret_cast<void*>(handle);
-  }
-  return true;
-}
-
-void TDownThread::WaitFor() {
-  if (!thread_)
-    return;
-  WaitForSingleObject(static_cast<HANDLE>(thread_), INFINITE);
-  CloseHandle(static_cast<HANDLE>(thread_));
-  thread_ = nullptr;
-}
-
-unsigned __stdcall TDownThread::ThreadMain(void* self) {
-  auto* thread = static_cast<TDownThread*>(self);
-  const bool free_on_terminate = thread->free_on_terminate_;
-  thread->Execute();
-  if (free_on_terminate)
-    delete thread;
-  return 0;
 }
 
 void TDownThread::Execute() {
