@@ -254,7 +254,13 @@ TEST(UnzipPackageTest, ProgressNeverDecreasesAndEndsAtHundred) {
         (GeneratedArchives() / "bsdtar_aes256.zip").u16string(), scratch.path().u16string(),
         "240135", [&](int percent) { progress.push_back(percent); }, threads);
     ASSERT_TRUE(IsPackageExtracted(report));
-    ASSERT_GT(progress.size(), 3u) << "one call per block of a 3 MB file";
+    // On the calling thread alone every block is reported; with workers the
+    // blocks written while the caller was busy are reported together.
+    if (threads == 1) {
+      ASSERT_GT(progress.size(), 3u) << "one call per block of a 3 MB file";
+    } else {
+      ASSERT_FALSE(progress.empty());
+    }
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_GE(progress.front(), 0);
     EXPECT_EQ(progress.back(), 100);

@@ -44,6 +44,38 @@ TEST(UnzipPackageWinTest, ReplacesHiddenAndSystemFiles) {
             testing::ReadAll(GeneratedArchives() / "src" / "tree" / "readme.txt"));
 }
 
+int g_messages_handled = 0;
+
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_APP) {
+    ++g_messages_handled;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(UnzipPackageWinTest, HandlesPendingWindowMessagesWhileExtracting) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = CountingWindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"UnzipPackageWinTestWindow";
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, window_class.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  g_messages_handled = 0;
+  ASSERT_TRUE(PostMessageW(window, WM_APP, 0, 0));
+
+  ScratchFolder scratch;
+  // The handler itself handles nothing: the messages must be the reader's doing.
+  int calls = 0;
+  ASSERT_TRUE(UnzipPackage((GeneratedArchives() / "bsdtar_aes256.zip").u16string(),
+                           scratch.path().u16string(), u"240135", [&](int) { ++calls; }));
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(g_messages_handled, 1);
+  DestroyWindow(window);
+}
+
 TEST(UnzipPackageWinTest, ExtractsBelowLongDestinations) {
   ScratchFolder scratch;
   std::filesystem::path destination = scratch.path();
