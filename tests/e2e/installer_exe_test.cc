@@ -317,5 +317,19 @@ TEST_F(InstallerExeTest, ProductThatCannotStart) {
   EXPECT_TRUE(FileExists(InstallDir() + u"\\unin.exe"));
 }
 
+// "astart" installs with no window and no source in the file name.
+TEST_F(InstallerExeTest, AstartInstallsWithoutAWindow) {
+  ScriptDownload("2.0.0.8");
+  const std::u16string installer = Brand(u"DemoAppSetup.exe", false);
+  const RunResult run = RunAndWait(installer, u"astart");
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(run.dialogs_answered, 0);
+  ExpectAttribution("none", "");
+  EXPECT_EQ(e2e::RegString(HKEY_LOCAL_MACHINE, kUninstallKey, u"DisplayVersion", KEY_WOW64_32KEY),
+            u"2.0.0.8");
+  EXPECT_EQ(e2e::WaitForRequests("/api/report/event", 1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace installer
