@@ -65,11 +65,6 @@ class ButtonsReenabler {
   InstallerView& view_;
 };
 
-bool FileExists(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(W(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Sleeps until a message or a worker's hand-over arrives, or briefly at most.
 // The download wait spins on message handling; blocking here costs the
 // hand-over nothing (it wakes us at once) but keeps the core free for the

@@ -12,6 +12,7 @@
 #include "winsys/file_association.h"
 #include "winsys/file_util.h"
 #include "winsys/process_launch.h"
+#include "winsys/scoped_com_init.h"
 #include "winsys/service_control.h"
 #include "winsys/shell_link.h"
 #include "winsys/uninstall_entry.h"
@@ -24,26 +25,6 @@ constexpr char16_t kUninstallerName[] = u"unin.exe";
 constexpr char16_t kConfigCopyName[] = u"config.dat";
 constexpr char16_t kNoServiceNameMessage[] = u"服务名未填";
 constexpr char16_t kPublisher[] = u" ";
-
-// The shell link object needs COM on this thread; balances its own start.
-class ScopedComInit {
- public:
-  ScopedComInit() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ScopedComInit(const ScopedComInit&) = delete;
-  ScopedComInit& operator=(const ScopedComInit&) = delete;
-  ~ScopedComInit() {
-    if (SUCCEEDED(hr_))
-      ::CoUninitialize();
-  }
-
- private:
-  HRESULT hr_;
-};
-
-bool FileExists(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(W(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The folder part of a path, with its trailing backslash.
 std::u16string FolderOf(const std::u16string& path) {

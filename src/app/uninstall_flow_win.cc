@@ -17,6 +17,7 @@
 #include "winsys/process_kill.h"
 #include "winsys/process_launch.h"
 #include "winsys/reg_key.h"
+#include "winsys/scoped_com_init.h"
 #include "winsys/self_delete.h"
 #include "winsys/service_control.h"
 #include "winsys/shell_link.h"
@@ -33,20 +34,6 @@ constexpr char16_t kForeignFolderMessage[] =
 constexpr char16_t kKeepSubfoldersMark[] = u"tarnu";
 constexpr char16_t kRemoveEverythingMarker[] = u"soft.conf";
 
-class ScopedComInit {
- public:
-  ScopedComInit() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ScopedComInit(const ScopedComInit&) = delete;
-  ScopedComInit& operator=(const ScopedComInit&) = delete;
-  ~ScopedComInit() {
-    if (SUCCEEDED(hr_))
-      ::CoUninitialize();
-  }
-
- private:
-  HRESULT hr_;
-};
-
 // Re-enables the close button however the flow leaves.
 class CloseButtonReenabler {
  public:
@@ -58,20 +45,6 @@ class CloseButtonReenabler {
  private:
   InstallerView& view_;
 };
-
-DWORD Attributes(const std::u16string& path) {
-  return ::GetFileAttributesW(W(path));
-}
-
-bool FileExists(const std::u16string& path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::u16string& path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::u16string WithoutTrailingBackslash(std::u16string path) {
   while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/'))

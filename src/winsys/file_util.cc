@@ -103,6 +103,16 @@ bool GetDiskFreeMB(const std::u16string& root, int32_t* free_mb) {
   return true;
 }
 
+bool FileExists(const std::u16string& path) {
+  const DWORD attributes = ::GetFileAttributesW(W(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::u16string& path) {
+  const DWORD attributes = ::GetFileAttributesW(W(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool ForceDeleteFile(const std::u16string& file_name) {
   ClearAttributes(file_name);
   return ::DeleteFileW(W(file_name)) != FALSE;

@@ -15,6 +15,10 @@ bool GetDiskFreeMB(const std::u16string& root, int32_t* free_mb);
 // Whole MiB in `bytes`, truncated; sizes beyond the 32-bit range give its top.
 int32_t BytesToWholeMiB(uint64_t bytes);
 
+// Whether a file (not a folder) or a folder exists at `path`.
+bool FileExists(const std::u16string& path);
+bool DirectoryExists(const std::u16string& path);
+
 // Deletes a file, read-only, hidden or system ones included.
 bool ForceDeleteFile(const std::u16string& file_name);
 

@@ -76,12 +76,12 @@ TEST(FileUtilTest, DeleteDirectoryRemovesWholeTree) {
   const std::u16string d = dir.path() + u"\\tree";
   MakeTree(d);
   EXPECT_TRUE(DeleteDirectory(d));
-  EXPECT_FALSE(DirExists(d));
+  EXPECT_FALSE(DirectoryExists(d));
 
   const std::u16string with_slash = dir.path() + u"\\tree2\\";
   MakeTree(dir.path() + u"\\tree2");
   EXPECT_TRUE(DeleteDirectory(with_slash));
-  EXPECT_FALSE(DirExists(dir.path() + u"\\tree2"));
+  EXPECT_FALSE(DirectoryExists(dir.path() + u"\\tree2"));
 }
 
 TEST(FileUtilTest, DeleteDirectoryEdgeCases) {
@@ -89,7 +89,7 @@ TEST(FileUtilTest, DeleteDirectoryEdgeCases) {
   EXPECT_FALSE(DeleteDirectory(dir.path() + u"\\missing"));
   MakeDir(dir.path() + u"\\empty");
   EXPECT_TRUE(DeleteDirectory(dir.path() + u"\\empty"));
-  EXPECT_FALSE(DirExists(dir.path() + u"\\empty"));
+  EXPECT_FALSE(DirectoryExists(dir.path() + u"\\empty"));
   WriteFileBytes(dir.path() + u"\\file", "x");
   EXPECT_FALSE(DeleteDirectory(dir.path() + u"\\file"));
   EXPECT_TRUE(FileExists(dir.path() + u"\\file"));
@@ -122,7 +122,7 @@ TEST(FileUtilTest, DeleteDirectoryUnlinksLinkedFoldersWithoutEmptyingThem) {
   if (!FileExists(dir.path() + u"\\tree\\link\\keep.txt"))
     GTEST_SKIP() << "directory links do not resolve here";
   EXPECT_TRUE(DeleteDirectory(dir.path() + u"\\tree"));
-  EXPECT_FALSE(DirExists(dir.path() + u"\\tree"));
+  EXPECT_FALSE(DirectoryExists(dir.path() + u"\\tree"));
   EXPECT_TRUE(FileExists(dir.path() + u"\\outside\\keep.txt"));
 }
 
@@ -131,11 +131,11 @@ TEST(FileUtilTest, ClearDirectoryWithSubDirsKeepsDotNamesAndFolder) {
   const std::u16string d = dir.path() + u"\\tree";
   MakeTree(d);
   EXPECT_TRUE(ClearDirectory(d, /*delete_sub_dirs=*/true));
-  EXPECT_TRUE(DirExists(d));
+  EXPECT_TRUE(DirectoryExists(d));
   EXPECT_TRUE(FileExists(d + u"\\.keep"));
   EXPECT_TRUE(FileExists(d + u"\\.dotdir\\d.txt"));
   EXPECT_FALSE(FileExists(d + u"\\a.txt"));
-  EXPECT_FALSE(DirExists(d + u"\\sub"));
+  EXPECT_FALSE(DirectoryExists(d + u"\\sub"));
 }
 
 TEST(FileUtilTest, ClearDirectoryWithoutSubDirsLeavesThemAndFails) {

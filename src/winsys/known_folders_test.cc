@@ -16,14 +16,14 @@ TEST(KnownFoldersTest, TempAndAppDataFolders) {
   const std::u16string temp = GetTempDir();
   ASSERT_FALSE(temp.empty());
   EXPECT_EQ(temp.back(), u'\\');
-  EXPECT_TRUE(DirExists(temp));
+  EXPECT_TRUE(DirectoryExists(temp));
 
   const std::u16string local = GetSysLocalAppDataDir();
   const std::u16string roaming = GetSysAppDataDir();
   for (const std::u16string& folder : {local, roaming}) {
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), u'\\') << Narrow(folder);
-    EXPECT_TRUE(DirExists(folder)) << Narrow(folder);
+    EXPECT_TRUE(DirectoryExists(folder)) << Narrow(folder);
   }
   EXPECT_NE(local, roaming);
 }

@@ -128,7 +128,7 @@ TEST_F(ShellLinkTest, MissingTargetWritesNothing) {
   EXPECT_EQ(link_file, u"unchanged");
   EXPECT_FALSE(FileExists(DesktopShortcutPath(target_, u"Missing")));
   EXPECT_FALSE(CreateStartMenuShortcut(folder_ + u"missing.exe", u"Missing Group", u""));
-  EXPECT_FALSE(DirExists(
+  EXPECT_FALSE(DirectoryExists(
       StartMenuShortcutPath(target_, u"Missing Group", u"x")
           .substr(0, StartMenuShortcutPath(target_, u"Missing Group", u"x").find_last_of(u'\\'))));
   // A folder is not a file.

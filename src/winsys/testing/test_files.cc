@@ -74,16 +74,6 @@ std::string ReadFileBytes(const std::u16string& path) {
   return bytes;
 }
 
-bool FileExists(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(W(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirExists(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(W(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void MakeDir(const std::u16string& path) {
   if (!::CreateDirectoryW(W(path), nullptr))
     throw std::runtime_error("mkdir " + Narrow(path));

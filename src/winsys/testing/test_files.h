@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "winsys/file_util.h"
+
 #include "winsys/scoped_generic.h"
 
 namespace installer {
@@ -28,8 +30,6 @@ class ScopedTempDir {
 void WriteFileBytes(const std::u16string& path, const std::string& bytes);
 // Empty when the file cannot be read.
 std::string ReadFileBytes(const std::u16string& path);
-bool FileExists(const std::u16string& path);
-bool DirExists(const std::u16string& path);
 void MakeDir(const std::u16string& path);
 // Removes a tree without the code under test.
 void RemoveTree(const std::u16string& path);
