@@ -162,6 +162,9 @@ bool RunOnMainThread(const std::function<void()>& step) {
   int expected = PendingCall::kQueued;
   if (call->state.compare_exchange_strong(expected, PendingCall::kAbandoned))
     return false;
+  // The shutdown dropped the step from the queue before we could: it never runs.
+  if (expected == PendingCall::kAbandoned)
+    return false;
   // The main thread is running the step right now. It finishes it unless the
   // main thread itself ends meanwhile, in which case nobody ever will.
   HANDLE running_waits[2] = {done, state.main_thread.get()};
